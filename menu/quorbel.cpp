@@ -1,0 +1,101 @@
+#include "quorbel.h"
+
+#include "quorbel_layout.h"
+
+#include "episodes/episode_forms.h"
+#include "toolkit/window_operations.h"
+
+namespace menu {
+
+Quorbel::Quorbel()
+    : toolkit::Form(quorbelLayout())
+{
+}
+
+std::vector<toolkit::EventBinding> Quorbel::eventBindings()
+{
+    return {
+        onClick(QStringLiteral("Command1"), &Quorbel::Command1_Click),
+        onClick(QStringLiteral("Command2"), &Quorbel::Command2_Click),
+        onClick(QStringLiteral("Command3"), &Quorbel::Command3_Click),
+        onClick(QStringLiteral("Command4"), &Quorbel::Command4_Click),
+        onClick(QStringLiteral("Command5"), &Quorbel::Command5_Click),
+        onClick(QStringLiteral("Command6"), &Quorbel::Command6_Click),
+        onClick(QStringLiteral("Command7"), &Quorbel::Command7_Click),
+        onClick(QStringLiteral("Command8"), &Quorbel::Command8_Click),
+        onClick(QStringLiteral("Command9"), &Quorbel::Command9_Click),
+        onClick(QStringLiteral("Command10"), &Quorbel::Command10_Click),
+        onClick(QStringLiteral("Command11"), &Quorbel::Command11_Click),
+        onClick(QStringLiteral("Command12"), &Quorbel::Command12_Click),
+    };
+}
+
+template <class EpisodeClass>
+toolkit::Status Quorbel::showEpisode()
+{
+    toolkit::HandlerFrame frame(*this);
+    toolkit::showDefaultInstance<EpisodeClass>();
+    return frame.success();
+}
+
+toolkit::Status Quorbel::Command1_Click([[maybe_unused]] short Index)
+{
+    return showEpisode<episodes::Episode01>();
+}
+
+toolkit::Status Quorbel::Command2_Click()
+{
+    return showEpisode<episodes::Episode02>();
+}
+
+toolkit::Status Quorbel::Command3_Click()
+{
+    return showEpisode<episodes::Episode03>();
+}
+
+toolkit::Status Quorbel::Command4_Click()
+{
+    return showEpisode<episodes::Episode04>();
+}
+
+toolkit::Status Quorbel::Command5_Click()
+{
+    return showEpisode<episodes::Episode05>();
+}
+
+toolkit::Status Quorbel::Command6_Click()
+{
+    return showEpisode<episodes::Episode06>();
+}
+
+toolkit::Status Quorbel::Command7_Click()
+{
+    return showEpisode<episodes::Episode07>();
+}
+
+toolkit::Status Quorbel::Command8_Click()
+{
+    return showEpisode<episodes::Episode08>();
+}
+
+toolkit::Status Quorbel::Command9_Click()
+{
+    return showEpisode<episodes::Episode09>();
+}
+
+toolkit::Status Quorbel::Command10_Click()
+{
+    return showEpisode<episodes::Episode10>();
+}
+
+toolkit::Status Quorbel::Command11_Click()
+{
+    return showEpisode<episodes::Episode11>();
+}
+
+toolkit::Status Quorbel::Command12_Click()
+{
+    return showEpisode<episodes::Episode12>();
+}
+
+} // namespace menu

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "toolkit/form_description.h"
+
+namespace menu {
+
+toolkit::FormDescription quorbelLayout();
+
+} // namespace menu

@@ -1,0 +1,93 @@
+#include "form.h"
+
+#include "form_window.h"
+#include "program.h"
+#include "runtime_error.h"
+
+namespace toolkit {
+
+Form::Form(FormDescription description)
+    : m_description(std::move(description))
+{
+}
+
+Form::~Form()
+{
+    unload();
+}
+
+Status Form::Show()
+{
+    if (!m_window) {
+        const Status status = load();
+        if (status < 0)
+            return status;
+        m_window->display();
+        return kStatusOk;
+    }
+    // A loaded window is only brought forward; nothing of it is built again.
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    return kStatusOk;
+}
+
+Status Form::hWnd(WindowHandle& handle) const
+{
+    if (!m_window)
+        return fail(error::kObjectNotLoaded, QStringLiteral("Object was unloaded: '%1' has no window").arg(m_description.name));
+    handle = WindowHandle(m_window->winId());
+    return kStatusOk;
+}
+
+bool Form::isLoaded() const
+{
+    return !m_window.isNull();
+}
+
+FormWindow* Form::window() const
+{
+    return m_window.data();
+}
+
+Status Form::load()
+{
+    if (!m_bindingsMade) {
+        m_bindings = eventBindings();
+        m_bindingsMade = true;
+    }
+    QString error;
+    std::unique_ptr<FormWindow> window = FormWindow::build(
+        m_description, [this](const QString& control, Event event, short index) { raiseEvent(control, event, index); },
+        [this] { unload(); }, error);
+    if (!window)
+        return fail(error::kInvalidPicture, error);
+    m_window = window.release();
+    Program::windowLoaded(*this);
+    return kStatusOk;
+}
+
+void Form::unload()
+{
+    FormWindow* window = m_window.data();
+    if (!window)
+        return;
+    m_window = nullptr;
+    window->shutDown();
+    // The shell may still be inside one of its own event functions (a close); delete it from the loop.
+    window->deleteLater();
+    Program::windowUnloaded(*this);
+}
+
+void Form::raiseEvent(const QString& control, Event event, short index)
+{
+    for (const EventBinding& binding : m_bindings) {
+        if (binding.control == control && binding.event == event) {
+            // The handler's frame keeps this instance alive; the binding lives as long as the instance.
+            Program::dispatch([&binding, index] { return binding.handler(index); });
+            return;
+        }
+    }
+}
+
+} // namespace toolkit

@@ -1,0 +1,46 @@
+#include "pictures.h"
+
+#include <QFileInfo>
+
+namespace toolkit {
+
+namespace {
+
+bool isIcon(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("ico"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::optional<QIcon> loadIcon(const QString& path)
+{
+    QIcon icon(path);
+    if (icon.availableSizes().isEmpty())
+        return std::nullopt;
+    return icon;
+}
+
+std::optional<QPixmap> loadPicture(const QString& path, QSize iconSize)
+{
+    if (isIcon(path)) {
+        const std::optional<QIcon> icon = loadIcon(path);
+        if (!icon)
+            return std::nullopt;
+        return icon->pixmap(iconSize);
+    }
+    QPixmap picture(path);
+    if (picture.isNull())
+        return std::nullopt;
+    return picture;
+}
+
+std::optional<QCursor> loadPointer(const QString& path)
+{
+    const std::optional<QPixmap> picture = loadPicture(path);
+    if (!picture)
+        return std::nullopt;
+    return QCursor(*picture, 0, 0);
+}
+
+} // namespace toolkit

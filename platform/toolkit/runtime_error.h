@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace toolkit {
+
+// Run-time error numbers this program can raise.
+namespace error {
+inline constexpr int kOutOfMemory = 7;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kInvalidPicture = 481;
+inline constexpr int kObjectNotLoaded = 364;
+inline constexpr int kDllNotFound = 48;
+inline constexpr int kDllEntryPointNotFound = 453;
+inline constexpr int kInternal = 51;
+} // namespace error
+
+// A run-time error stops the handler that raised it and travels to the toolkit's dispatch boundary,
+// where the default handling reports it and ends the program. Nothing inside a handler catches it.
+class RuntimeError : public std::runtime_error {
+public:
+    RuntimeError(int number, QString description);
+
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+
+private:
+    int m_number = 0;
+    QString m_description;
+};
+
+} // namespace toolkit
