@@ -13,6 +13,19 @@ constexpr toolkit::OleColor kInactiveBorderColor = 0x8000000B;
 
 const toolkit::FontDescription kCreditFont{.face = QStringLiteral("MS Sans Serif"), .points = 8.25, .weight = 700};
 
+QString& testOrigin()
+{
+    static QString origin;
+    return origin;
+}
+
+QWidget* createPlayer(player::MediaPlayerSettings settings, QWidget* parent)
+{
+    if (!testOrigin().isEmpty())
+        settings.URL.replace(QStringLiteral("https://") + QLatin1String(product::kEpisodeFileHost), testOrigin());
+    return new player::MediaPlayerControl(settings, parent);
+}
+
 } // namespace
 
 player::MediaPlayerSettings episodePlayerSettings(const QString& mediaLocation)
@@ -46,6 +59,11 @@ player::MediaPlayerSettings episodePlayerSettings(const QString& mediaLocation)
     };
 }
 
+void redirectFileHostForTesting(const QString& origin)
+{
+    testOrigin() = origin;
+}
+
 toolkit::FormDescription episodeLayout(const EpisodeRow& row)
 {
     using namespace toolkit;
@@ -65,7 +83,7 @@ toolkit::FormDescription episodeLayout(const EpisodeRow& row)
             EmbeddedControl{.name = QStringLiteral("WindowsMediaPlayer1"),
                             .rect = {0, 5040, 5040, 1395},
                             .tabIndex = 0,
-                            .create = [settings](QWidget* parent) { return new player::MediaPlayerControl(settings, parent); }},
+                            .create = [settings](QWidget* parent) { return createPlayer(settings, parent); }},
             // Only a 47 x 3 pixel strip of the reload icon lies outside the player, and only it takes clicks.
             Image{.name = QStringLiteral("Image2"), .rect = {4320, 5760, 720, 720}, .picture = QStringLiteral(":/assets/reload.ico")},
             Label{.name = QStringLiteral("Label2"),

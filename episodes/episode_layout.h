@@ -18,4 +18,8 @@ toolkit::FormDescription episodeLayout(const EpisodeRow& row);
 // The settings every episode window hands its player; only the address differs between windows.
 player::MediaPlayerSettings episodePlayerSettings(const QString& mediaLocation);
 
+// Tests point every new player at a local server (scheme, host and port) in place of the file host;
+// the stored addresses stay as they are and the program itself never calls this.
+void redirectFileHostForTesting(const QString& origin);
+
 } // namespace episodes

@@ -279,7 +279,11 @@ void FormWindow::paintEvent(QPaintEvent*)
 
 void FormWindow::mousePressEvent(QMouseEvent* event)
 {
-    const SurfaceItem* item = event->button() == Qt::LeftButton ? surfaceItemAt(event->position().toPoint()) : nullptr;
+    // A press that a child window let through (Qt hands ignored presses to the parent) stays the
+    // child's: only the window's uncovered surface belongs to its images and labels.
+    const QPoint position = event->position().toPoint();
+    const bool onSurface = event->button() == Qt::LeftButton && !childAt(position);
+    const SurfaceItem* item = onSurface ? surfaceItemAt(position) : nullptr;
     m_pressedItem = item ? item->name : QString();
 }
 

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QSet>
-#include <QtMath>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +21,8 @@ QFont font(const QString &family, int pixelSize, QFont::Weight weight, bool ital
     result.setStyleStrategy(QFont::PreferAntialias);
 
     static QSet<QString> warned;
-    const QString found = QFontInfo(result).family();
+    // Families found twice report their foundry too, as in "P052 [urw]".
+    const QString found = QFontInfo(result).family().section(QStringLiteral(" ["), 0, 0);
     if (found.compare(family, Qt::CaseInsensitive) != 0 && !warned.contains(family)) {
         warned.insert(family);
         std::fprintf(stderr, "warning: font family \"%s\" is missing, using \"%s\"; the pictures will differ\n",
@@ -179,6 +179,7 @@ namespace {
 QPainterPath stupa(qreal cx, qreal ground, qreal s)
 {
     QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
     path.addRect(QRectF(cx - 40 * s, ground - 8 * s, 80 * s, 8 * s));
     path.addRect(QRectF(cx - 32 * s, ground - 14 * s, 64 * s, 7 * s));
     QPainterPath dome;
@@ -201,6 +202,7 @@ QPainterPath stupa(qreal cx, qreal ground, qreal s)
 QPainterPath pagoda(qreal cx, qreal ground, qreal s)
 {
     QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
     path.addRect(QRectF(cx - 24 * s, ground - 8 * s, 48 * s, 8 * s));
     qreal base = ground - 8 * s;
     qreal half = 17 * s;
@@ -269,11 +271,19 @@ void paintCoverArt(QPainter &painter, const QSizeF &size)
     dusk.setColorAt(1.0, QColor(255, 170, 120, 0));
     painter.fillRect(QRectF(0, 0, w, h), dusk);
 
+    // No stars behind the author's name, which is small enough to get lost among them.
+    QPainterPath starry;
+    starry.addRect(QRectF(0, 0, w, h));
+    QPainterPath authorBand;
+    authorBand.addRect(QRectF(w * 0.28, h * 0.035, w * 0.44, h * 0.075));
+    painter.save();
+    painter.setClipPath(starry.subtracted(authorBand), Qt::IntersectClip);
     paintStars(painter, QRectF(0, 0, w, h * 0.62), int(90 * w * h / (336.0 * 336.0)), 7, QColor(255, 248, 225));
+    painter.restore();
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 244, 214, 220));
     painter.drawPath(sparkle(QPointF(w * 0.16, h * 0.16), 5 * s));
-    painter.drawPath(sparkle(QPointF(w * 0.40, h * 0.08), 3.5 * s));
+    painter.drawPath(sparkle(QPointF(w * 0.08, h * 0.34), 3.5 * s));
     painter.drawPath(sparkle(QPointF(w * 0.90, h * 0.40), 4 * s));
 
     // The moon that gives the novel its name, with a soft halo.

@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QRegion>
 
 namespace {
 
@@ -47,15 +48,27 @@ void paintEmblem(QPainter &painter, QPointF centre, qreal radius)
     painter.drawLine(QPointF(centre.x(), bookTop + radius * 0.1), QPointF(centre.x(), bookBottom - radius * 0.04));
 }
 
-void drawText(QPainter &painter, const QFont &font, const QString &text, QPointF baselineLeft, const QBrush &brush)
+struct Caption
 {
     QPainterPath path;
-    path.addText(baselineLeft, font, text);
+    QBrush brush;
+};
+
+Caption caption(const QFont &font, const QString &text, qreal left, qreal baseline, const QBrush &brush)
+{
+    QPainterPath path;
+    path.addText(QPointF(0, baseline), font, text);
+    path.translate(left - path.boundingRect().left(), 0);
+    return {path, brush};
+}
+
+void drawCaption(QPainter &painter, const Caption &caption)
+{
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 110));
-    painter.drawPath(path.translated(1, 1));
-    painter.setBrush(brush);
-    painter.drawPath(path);
+    painter.drawPath(caption.path.translated(1, 1));
+    painter.setBrush(caption.brush);
+    painter.drawPath(caption.path);
 }
 
 } // namespace
@@ -80,42 +93,67 @@ QImage paintBanner()
     spot.setColorAt(0.0, QColor(200, 70, 130, 70));
     spot.setColorAt(1.0, QColor(200, 70, 130, 0));
     painter.fillRect(image.rect(), spot);
-    ArtKit::paintStars(painter, QRectF(0, 2, bannerWidth, bannerHeight - 4), 70, 790, QColor(255, 236, 200));
+
+    // Left: the novel, in script beside a small moon.
+    QLinearGradient titleGold(0, 6, 0, 32);
+    titleGold.setColorAt(0.0, QColor(255, 240, 190));
+    titleGold.setColorAt(1.0, QColor(226, 160, 70));
+    const Caption title = caption(ArtKit::font(ArtKit::scriptFamily, 28), QStringLiteral("Marvelune"), 38, 28, titleGold);
+
+    // Middle: the publisher's brand and tagline, centred in the part the
+    // menu shows so that they read on their own there.
+    QFont brandFont = ArtKit::font(ArtKit::brandFamily, 25, QFont::DemiBold);
+    brandFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    QLinearGradient brandFill(0, 8, 0, 30);
+    brandFill.setColorAt(0.0, QColor(255, 255, 255));
+    brandFill.setColorAt(1.0, QColor(250, 214, 160));
+    Caption brand = caption(brandFont, QStringLiteral("Dravimo"), 0, 28, brandFill);
+    Caption tagline = caption(ArtKit::font(ArtKit::serifFamily, 14, QFont::Normal, true),
+                              QStringLiteral("Nepali novels, read aloud"), 0, 24, QColor(255, 214, 226));
+    constexpr qreal emblemRadius = 14;
+    constexpr qreal gap = 9;
+    const qreal groupWidth = 2 * emblemRadius + gap + brand.path.boundingRect().width() + 2 * gap + 1
+                             + tagline.path.boundingRect().width();
+    const qreal groupLeft = (menuLeft + menuRight - groupWidth) / 2;
+    const QPointF emblemCentre(groupLeft + emblemRadius, 19);
+    brand.path.translate(emblemCentre.x() + emblemRadius + gap - brand.path.boundingRect().left(), 0);
+    const qreal dividerX = brand.path.boundingRect().right() + gap;
+    tagline.path.translate(dividerX + 1 + gap - tagline.path.boundingRect().left(), 0);
+
+    // Right: what the listener does here.
+    const Caption invitation = caption(ArtKit::font(ArtKit::serifFamily, 15, QFont::Bold),
+                                       QStringLiteral("Listen to every episode online"), menuRight + 36, 24,
+                                       QColor(255, 236, 206));
+
+    // Stars everywhere but behind the lettering.
+    QRegion sky(image.rect());
+    for (const Caption *c : std::initializer_list<const Caption *>{&title, &brand, &tagline, &invitation})
+        sky -= c->path.boundingRect().adjusted(-4, -4, 4, 4).toAlignedRect();
+    sky -= QRect(int(groupLeft) - 4, 0, int(2 * emblemRadius) + 8, bannerHeight);
+    painter.setClipRegion(sky);
+    ArtKit::paintStars(painter, QRectF(0, 3, bannerWidth, bannerHeight - 6), 80, 790, QColor(255, 236, 200));
+    painter.setClipping(false);
 
     // Gold rules along both edges.
     painter.fillRect(QRectF(0, 1, bannerWidth, 1), gold);
     painter.fillRect(QRectF(0, bannerHeight - 3, bannerWidth, 1), gold.darker(130));
 
-    // Left: the novel, in script beside a small moon.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 240, 200));
     painter.drawPath(ArtKit::crescent(QPointF(22, 19), 9));
-    QLinearGradient titleGold(0, 6, 0, 32);
-    titleGold.setColorAt(0.0, QColor(255, 240, 190));
-    titleGold.setColorAt(1.0, QColor(226, 160, 70));
-    drawText(painter, ArtKit::font(ArtKit::scriptFamily, 28), QStringLiteral("Marvelune"), QPointF(38, 28), titleGold);
+    drawCaption(painter, title);
     painter.setBrush(gold);
-    painter.drawPath(ArtKit::heart(QPointF(168, 19), 9));
+    painter.drawPath(ArtKit::heart(QPointF(title.path.boundingRect().right() + 16, 19), 9));
 
-    // Middle: the publisher's brand and tagline, readable alone in the menu.
-    paintEmblem(painter, QPointF(menuLeft + 22, 19), 14);
-    QFont brand = ArtKit::font(ArtKit::brandFamily, 25, QFont::DemiBold);
-    brand.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    QLinearGradient brandFill(0, 8, 0, 30);
-    brandFill.setColorAt(0.0, QColor(255, 255, 255));
-    brandFill.setColorAt(1.0, QColor(250, 214, 160));
-    drawText(painter, brand, QStringLiteral("Dravimo"), QPointF(menuLeft + 44, 28), brandFill);
-    painter.fillRect(QRectF(menuLeft + 158, 10, 1.2, 19), gold);
-    QFont tagline = ArtKit::font(ArtKit::serifFamily, 14, QFont::Normal, true);
-    drawText(painter, tagline, QStringLiteral("Nepali novels to hear"), QPointF(menuLeft + 168, 24),
-             QColor(255, 214, 226));
+    paintEmblem(painter, emblemCentre, emblemRadius);
+    drawCaption(painter, brand);
+    painter.fillRect(QRectF(dividerX, 10, 1.2, 19), gold);
+    drawCaption(painter, tagline);
 
-    // Right: what the listener does here.
+    painter.setPen(Qt::NoPen);
     painter.setBrush(gold);
     painter.drawPath(ArtKit::heart(QPointF(menuRight + 18, 19), 9));
-    QFont invitation = ArtKit::font(ArtKit::serifFamily, 15, QFont::Bold);
-    drawText(painter, invitation, QStringLiteral("Listen to every episode online"), QPointF(menuRight + 36, 24),
-             QColor(255, 236, 206));
+    drawCaption(painter, invitation);
     painter.end();
     ArtKit::addGrain(image, 2, 40);
     return image;

@@ -89,8 +89,8 @@ void paintBokeh(QPainter &painter)
         const QPointF centre(photoWidth * ArtKit::noise(i, 1, 500) / 255.0, 12 + 130 * ArtKit::noise(i, 2, 500) / 255.0);
         const qreal radius = 8 + 16 * ArtKit::noise(i, 3, 500) / 255.0;
         QRadialGradient glow(centre, radius);
-        glow.setColorAt(0.0, QColor(255, 170, 90, 26));
-        glow.setColorAt(0.8, QColor(255, 150, 80, 18));
+        glow.setColorAt(0.0, QColor(255, 170, 90, 20));
+        glow.setColorAt(0.7, QColor(255, 150, 80, 12));
         glow.setColorAt(1.0, QColor(255, 150, 80, 0));
         painter.setBrush(glow);
         painter.drawEllipse(centre, radius, radius);

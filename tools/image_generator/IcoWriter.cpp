@@ -77,12 +77,12 @@ void appendAndMask(QByteArray &out, const QImage &image, bool (*isOpaque)(QRgb))
 
 QByteArray encodePalette(const QImage &image, int bits)
 {
-    const int slots = 1 << bits;
+    const int paletteSize = 1 << bits;
     // Index 0 stays black: masked pixels must be black so that the screen
     // shows through unchanged when the icon is drawn with AND and XOR.
     QList<QRgb> palette{qRgb(0, 0, 0)};
-    palette += medianCutPalette(image, slots - 1);
-    while (palette.size() < slots)
+    palette += medianCutPalette(image, paletteSize - 1);
+    while (palette.size() < paletteSize)
         palette.append(qRgb(0, 0, 0));
 
     const int stride = rowStride(image.width(), bits);

@@ -4,7 +4,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPathStroker>
-#include <QRadialGradient>
 #include <QtMath>
 
 #include <algorithm>
@@ -72,13 +71,19 @@ QImage paintBookIcon(int size)
 
     // Lines of print following the curve of the pages; a heart on the right
     // page where there is room for it.
+    struct Print
+    {
+        int lines;
+        qreal first;
+        qreal spacing;
+        qreal width;
+    };
     const bool roomForHeart = size >= 32;
-    const int lines = size >= 32 ? 5 : 2;
-    const qreal spacing = size >= 32 ? 3.3 : 5.5;
-    painter.setPen(QPen(QColor(112, 120, 156), std::max(0.9, 1.05 * u), Qt::SolidLine, Qt::FlatCap));
+    const Print print = size >= 48 ? Print{5, 3.6, 3.1, 0.6} : size >= 32 ? Print{5, 3.6, 3.3, 1.05} : Print{2, 5.0, 5.5, 1.05};
+    painter.setPen(QPen(QColor(112, 120, 156), std::max(0.9, print.width * u), Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
-    for (int i = 0; i < lines; ++i) {
-        const qreal dy = (size >= 32 ? 3.6 : 5.0) + i * spacing;
+    for (int i = 0; i < print.lines; ++i) {
+        const qreal dy = print.first + i * print.spacing;
         QPainterPath line;
         line.moveTo(14.2 * u, (8.6 + dy) * u);
         line.quadTo(9 * u, (4.4 + dy) * u, 4.6 * u, (5.6 + dy) * u);
@@ -178,6 +183,7 @@ QImage paintMusicNote(int size)
 
     // Two beamed quavers.
     QPainterPath notes;
+    notes.setFillRule(Qt::WindingFill);
     const qreal stem = std::max(1.2, s * 0.065);
     const QPointF head1(s * 0.35, s * 0.7);
     const QPointF head2(s * 0.66, s * 0.63);
@@ -223,8 +229,8 @@ QImage paintReloadIcon(int size)
 
     // The ring's lowest edge ends just inside row 45 of 48, so the bottom
     // three rows of the 48-pixel images keep only a few pixels of the drawing.
-    const QPointF centre(s * 0.5, s * 0.469);
-    const qreal radius = s * 0.383;
+    const QPointF centre(s * 0.5, s * 0.479);
+    const qreal radius = s * 0.369;
     const qreal width = s * 0.171;
     constexpr qreal gapStart = 30;
     constexpr qreal gapEnd = 84;
@@ -243,8 +249,7 @@ QImage paintReloadIcon(int size)
     const QPointF end = centre + QPointF(radius * qCos(angle), -radius * qSin(angle));
     const QPointF outward(qCos(angle), -qSin(angle));
     const QPointF along(-qSin(angle), -qCos(angle));
-    QPolygonF head{end + outward * width * 0.92, end + along * width * 1.15, end - outward * width * 0.92,
-                   end - along * width * 0.05};
+    QPolygonF head{end + outward * width, end + along * width * 1.25, end - outward * width};
     QPainterPath headPath;
     headPath.addPolygon(head);
     headPath.closeSubpath();

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "playback_state.h"
+#include "playback_state_tracker.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace player {
+
+struct MediaPlayerSettings;
+
+// The one class that speaks to libmpv. Requests go in as plain calls, the engine's reports come out
+// as a PlaybackState. It lives on the UI thread and, once started, makes only asynchronous calls.
+class MpvEngine : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MpvEngine(const MediaPlayerSettings& settings, QObject* parent = nullptr);
+    ~MpvEngine() override;
+
+    const PlaybackState& state() const { return m_published; }
+
+    void play();
+    void pause();
+    void stop();
+    void seek(double seconds);
+    void setVolume(int volume);
+    void setMuted(bool muted);
+
+signals:
+    void stateChanged(const player::PlaybackState& state);
+
+private:
+    static void onWakeup(void* engine);
+
+    QString start(const MediaPlayerSettings& settings);
+    void load();
+    void drainEvents();
+    void handleEvent(const mpv_event& event);
+    void setFlag(const char* name, bool on);
+    void publish();
+    void release();
+
+    mpv_handle* m_handle = nullptr;
+    QByteArray m_url;
+    PlaybackStateTracker m_tracker;
+    PlaybackState m_published;
+    std::atomic<bool> m_drainQueued = false;
+    quint64 m_enrolment = 0;
+    int64_t m_currentEntry = 0;
+};
+
+} // namespace player

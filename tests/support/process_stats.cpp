@@ -1,0 +1,27 @@
+#include "process_stats.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+ProcessStats currentProcessStats()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read /proc/self/status");
+    ProcessStats stats;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0);
+        if (line.startsWith("VmRSS:"))
+            stats.residentKiB = value.toLongLong();
+        else if (line.startsWith("VmHWM:"))
+            stats.peakResidentKiB = value.toLongLong();
+        else if (line.startsWith("Threads:"))
+            stats.threads = value.toInt();
+    }
+    return stats;
+}
+
+} // namespace testsupport
