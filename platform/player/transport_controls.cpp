@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,10 +21,12 @@ namespace {
 const QColor kIconColor(0xe6, 0xea, 0xf0);
 
 constexpr auto kStyleSheet = R"(
+QLabel, QSlider { background: transparent; }
 QLabel#statusLine {
     color: #9ad4ff; background: #0e1116; border: 1px solid #2a303b; border-radius: 4px;
     padding: 0px 6px; font-size: 11px;
 }
+QLabel#statusLine[failed="true"] { color: #ff9d8f; }
 QLabel#elapsedLabel, QLabel#totalLabel { color: #c3cad5; font-size: 10px; }
 QToolButton {
     background: transparent; border: 1px solid transparent; border-radius: 13px;
@@ -98,7 +101,7 @@ QToolButton* makeButton(const QString& objectName, const QString& toolTip, QWidg
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
     button->setAutoRaise(true);
-    button->setIconSize(QSize(18, 18));
+    button->setIconSize(QSize(20, 20));
     button->setFixedSize(26, 26);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
@@ -199,6 +202,12 @@ void TransportControls::showState(const PlaybackState& state)
     }
 
     m_status->setText(statusText(state));
+    const bool failed = state.status == PlaybackStatus::Failed;
+    if (m_status->property("failed").toBool() != failed) {
+        m_status->setProperty("failed", failed);
+        m_status->style()->unpolish(m_status);
+        m_status->style()->polish(m_status);
+    }
     m_status->setToolTip(state.errorText);
     showTimes();
 }

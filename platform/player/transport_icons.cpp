@@ -44,7 +44,7 @@ void drawIcon(QPainter& p, TransportIcon which, const QColor& color)
         p.drawRoundedRect(QRectF(13.5, 5, 4, 14), 1, 1);
         break;
     case TransportIcon::Stop:
-        p.drawRoundedRect(QRectF(6.5, 6.5, 11, 11), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(6, 6, 12, 12), 2, 2);
         break;
     case TransportIcon::Speaker: {
         drawSpeaker(p);

@@ -235,15 +235,17 @@ void PlayerControlTest::rightClick()
     const auto control = makePlayer(settings);
     QVERIFY(QTest::qWaitForWindowExposed(control.get()));
 
-    for (QWidget* target : {static_cast<QWidget*>(control.get()), part<QWidget>(*control, "statusLine"),
-                            part<QWidget>(*control, "seekSlider")}) {
-        QTest::mouseClick(target, Qt::RightButton, {}, target->rect().center());
+    // Clicks go in through the window, as the desktop delivers them, so the toolkit makes its own
+    // context-menu requests from them.
+    for (const char* target : {"statusLine", "seekSlider", "volumeSlider"}) {
+        QWidget* widget = part<QWidget>(*control, target);
+        const QPoint at = widget->mapTo(control.get(), widget->rect().center());
+        QTest::mouseClick(control->windowHandle(), Qt::RightButton, {}, at);
         QTest::qWait(50);
-        const int menus = m_popups->popups().count(QStringLiteral("QMenu"));
-        QCOMPARE(menus > 0, enableContextMenu);
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->inherits("QMenu"))
-                widget->close();
+        QCOMPARE(m_popups->popups().contains(QStringLiteral("QMenu")), enableContextMenu);
+        for (QWidget* popup : QApplication::topLevelWidgets())
+            if (popup->inherits("QMenu"))
+                popup->close();
         m_popups = std::make_unique<PopupWatcher>();
     }
 }
