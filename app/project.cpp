@@ -18,6 +18,7 @@ toolkit::ProjectDescription marveluneProject()
         .fileName = QStringLiteral("Marvelune"),
         .version = QLatin1String(product::kVersionText),
         .companyName = QLatin1String(product::kCompanyName),
+        .desktopFileName = QLatin1String(product::kDesktopFileId),
         .startUpForm = QStringLiteral("MarveluneSplash"),
         .formClasses = {
             formClass<MarveluneSplash>(QStringLiteral("MarveluneSplash")),

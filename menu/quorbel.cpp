@@ -3,6 +3,10 @@
 #include "quorbel_layout.h"
 
 #include "episodes/episode_forms.h"
+#include "product/product_info.h"
+#include "shell/ansi_text.h"
+#include "shell/last_error.h"
+#include "shell/shell32.h"
 #include "toolkit/window_operations.h"
 
 namespace menu {
@@ -27,6 +31,8 @@ std::vector<toolkit::EventBinding> Quorbel::eventBindings()
         onClick(QStringLiteral("Command10"), &Quorbel::Command10_Click),
         onClick(QStringLiteral("Command11"), &Quorbel::Command11_Click),
         onClick(QStringLiteral("Command12"), &Quorbel::Command12_Click),
+        onClick(QStringLiteral("Image1"), &Quorbel::Image1_Click),
+        onClick(QStringLiteral("Label1"), &Quorbel::Label1_Click),
     };
 }
 
@@ -96,6 +102,31 @@ toolkit::Status Quorbel::Command11_Click()
 toolkit::Status Quorbel::Command12_Click()
 {
     return showEpisode<episodes::Episode12>();
+}
+
+toolkit::Status Quorbel::Image1_Click()
+{
+    return openWebPage(QStringLiteral("http://") + product::publisherWebHost() + QStringLiteral("/"));
+}
+
+toolkit::Status Quorbel::Label1_Click()
+{
+    return openWebPage(QStringLiteral("http://www.") + product::publisherWebDomainLowerCase()
+                       + QStringLiteral("/2014/02/marvelune-nobel-by-kelvaro.html"));
+}
+
+toolkit::Status Quorbel::openWebPage(const QString& address)
+{
+    toolkit::HandlerFrame frame(*this);
+    // The window must still be there before anything is converted or handed to the shell.
+    toolkit::WindowHandle handle = 0;
+    toolkit::checkStatus(hWnd(handle));
+    const shell::AnsiText workingDirectory(QStringLiteral("C:\\"));
+    const shell::AnsiText page(address);
+    // The shell's result is not looked at: a page that cannot open brings no message of ours.
+    shell::shellExecuteABinding().call(handle, nullptr, page.get(), nullptr, workingDirectory.get(), shell::kShowNormal);
+    shell::recordLastDllError();
+    return frame.success();
 }
 
 } // namespace menu

@@ -24,12 +24,17 @@ public:
     toolkit::Status Command11_Click();
     toolkit::Status Command12_Click();
 
+    // The banner and the heading open the publisher's pages in the default web browser.
+    toolkit::Status Image1_Click();
+    toolkit::Status Label1_Click();
+
 protected:
     std::vector<toolkit::EventBinding> eventBindings() override;
 
 private:
     template <class EpisodeClass>
     toolkit::Status showEpisode();
+    toolkit::Status openWebPage(const QString& address);
 };
 
 } // namespace menu

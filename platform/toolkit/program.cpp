@@ -39,6 +39,7 @@ int Program::run(int& argc, char** argv, const ProjectDescription& project)
     QApplication::setApplicationName(project.title);
     QApplication::setApplicationVersion(project.version);
     QApplication::setOrganizationName(project.companyName);
+    QApplication::setDesktopFileName(project.desktopFileName);
     // The program ends when no window is loaded, judged by the toolkit, not by Qt's last-window rule.
     QApplication::setQuitOnLastWindowClosed(false);
     setTitle(project.title);

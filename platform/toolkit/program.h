@@ -34,6 +34,7 @@ struct ProjectDescription {
     QString fileName;
     QString version;
     QString companyName;
+    QString desktopFileName;
     QString startUpForm;
     std::vector<FormClass> formClasses;
 };

@@ -12,7 +12,6 @@ inline constexpr int kOutOfMemory = 7;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kInvalidPicture = 481;
 inline constexpr int kObjectNotLoaded = 364;
-inline constexpr int kDllNotFound = 48;
 inline constexpr int kDllEntryPointNotFound = 453;
 inline constexpr int kInternal = 51;
 } // namespace error

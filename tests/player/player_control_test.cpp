@@ -89,7 +89,7 @@ void PlayerControlTest::initTestCase()
 void PlayerControlTest::init()
 {
     m_server = std::make_unique<LocalHttpServer>();
-    m_server->setRoute(kTonePath, Route{m_tone});
+    m_server->setRoute(kTonePath, Route{.body = m_tone});
     m_popups = std::make_unique<PopupWatcher>();
 }
 
@@ -121,7 +121,7 @@ void PlayerControlTest::urlReachesTheServerByteForByte_data()
 void PlayerControlTest::urlReachesTheServerByteForByte()
 {
     QFETCH(QByteArray, path);
-    m_server->setRoute(path, Route{m_tone});
+    m_server->setRoute(path, Route{.body = m_tone});
     const auto control = makePlayer(episodeSettings(m_server->url(path)));
     QVERIFY(waitForStatus(*control, PlaybackStatus::Playing));
 

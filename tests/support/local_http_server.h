@@ -19,9 +19,9 @@ enum class Fault {
 };
 
 struct Route {
-    QByteArray body;
+    QByteArray body{};
     Fault fault = Fault::None;
-    QByteArray location;
+    QByteArray location{};
     QByteArray contentType = "audio/mpeg";
     int trickleBytesPerSecond = 8000;
 };

@@ -73,14 +73,14 @@ void TestSupportTest::servesRoutes_data()
     QTest::addColumn<QByteArray>("body");
 
     const QByteArray body = numbered(5000);
-    QTest::newRow("whole") << Route{body} << QByteArray() << 200 << body;
-    QTest::newRow("range to the end") << Route{body} << QByteArray("bytes=1000-") << 206 << body.mid(1000);
-    QTest::newRow("closed range") << Route{body} << QByteArray("bytes=10-19") << 206 << body.mid(10, 10);
-    QTest::newRow("past the end") << Route{body} << QByteArray("bytes=5000-") << 416 << QByteArray();
-    QTest::newRow("empty") << Route{QByteArray()} << QByteArray("bytes=0-") << 200 << QByteArray();
-    QTest::newRow("not found") << Route{body, Fault::NotFound} << QByteArray() << 404 << QByteArray("not found");
-    QTest::newRow("trickle") << Route{body, Fault::SlowTrickle, {}, "audio/mpeg", 20000} << QByteArray() << 200 << body;
-    QTest::newRow("redirect") << Route{{}, Fault::Redirect, "/target"} << QByteArray() << 200 << QByteArray("target");
+    QTest::newRow("whole") << Route{.body = body} << QByteArray() << 200 << body;
+    QTest::newRow("range to the end") << Route{.body = body} << QByteArray("bytes=1000-") << 206 << body.mid(1000);
+    QTest::newRow("closed range") << Route{.body = body} << QByteArray("bytes=10-19") << 206 << body.mid(10, 10);
+    QTest::newRow("past the end") << Route{.body = body} << QByteArray("bytes=5000-") << 416 << QByteArray();
+    QTest::newRow("empty") << Route{} << QByteArray("bytes=0-") << 200 << QByteArray();
+    QTest::newRow("not found") << Route{.body = body, .fault = Fault::NotFound} << QByteArray() << 404 << QByteArray("not found");
+    QTest::newRow("trickle") << Route{.body = body, .fault = Fault::SlowTrickle, .trickleBytesPerSecond = 20000} << QByteArray() << 200 << body;
+    QTest::newRow("redirect") << Route{.fault = Fault::Redirect, .location = "/target"} << QByteArray() << 200 << QByteArray("target");
 }
 
 void TestSupportTest::servesRoutes()
@@ -92,7 +92,7 @@ void TestSupportTest::servesRoutes()
 
     LocalHttpServer server;
     server.setRoute("/file.mp3", route);
-    server.setRoute("/target", Route{"target"});
+    server.setRoute("/target", Route{.body = "target"});
     QNetworkAccessManager network;
     const Fetched fetched = fetch(network, requestFor(server.url("/file.mp3"), range));
     QCOMPARE(fetched.status, status);
@@ -103,7 +103,7 @@ void TestSupportTest::closedStreamIsWholeTheSecondTime()
 {
     const QByteArray body = numbered(4000);
     LocalHttpServer server;
-    server.setRoute("/drop.mp3", Route{body, Fault::CloseMidStream});
+    server.setRoute("/drop.mp3", Route{.body = body, .fault = Fault::CloseMidStream});
     QNetworkAccessManager network;
     const Fetched first = fetch(network, requestFor(server.url("/drop.mp3")));
     QCOMPARE(first.body, body.left(2000));
@@ -116,7 +116,7 @@ void TestSupportTest::closedStreamIsWholeTheSecondTime()
 void TestSupportTest::stallSendsHeadersOnly()
 {
     LocalHttpServer server;
-    server.setRoute("/stall.mp3", Route{numbered(4000), Fault::StallAfterHeaders});
+    server.setRoute("/stall.mp3", Route{.body = numbered(4000), .fault = Fault::StallAfterHeaders});
     QNetworkAccessManager network;
     std::unique_ptr<QNetworkReply> reply(network.get(requestFor(server.url("/stall.mp3"))));
     QTRY_COMPARE_WITH_TIMEOUT(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200, 10000);
@@ -141,7 +141,7 @@ void TestSupportTest::keepsRequestsByteForByte()
 void TestSupportTest::untrustedTlsServesOnlyWhoTrustsIt()
 {
     LocalHttpServer server(LocalHttpServer::Security::UntrustedTls);
-    server.setRoute("/secure.mp3", Route{"secret"});
+    server.setRoute("/secure.mp3", Route{.body = "secret"});
     QVERIFY(server.url("/secure.mp3").startsWith("https://127.0.0.1:"));
     QNetworkAccessManager network;
 

@@ -1,0 +1,124 @@
+#include "stream_fault_check.h"
+
+#include "episode_settings.h"
+#include "player/media_player_control.h"
+#include "support/popup_watcher.h"
+#include "support/tone_mp3.h"
+#include "support/ui_stall_probe.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace player;
+using namespace testsupport;
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+constexpr qint64 kLongestUiStallMs = 100;
+// A stream that neither plays nor fails is watched this long before the player is destroyed.
+constexpr int kWatchWaitingMs = 2000;
+
+const QByteArray kPath = "/episode.mp3";
+const QByteArray kInnerPath = "/inner.mp3";
+
+QByteArray urlFor(Server server, const LocalHttpServer& host)
+{
+    if (server == Server::Nobody)
+        return "http://127.0.0.1:" + QByteArray::number(unusedLocalPort()) + kPath;
+    return host.url(kPath);
+}
+
+bool resumedWithRange(const QList<QByteArray>& heads)
+{
+    return heads.size() >= 2 && std::any_of(heads.begin() + 1, heads.end(), [](const QByteArray& head) {
+               return head.contains("\r\nRange: bytes=") && !head.contains("\r\nRange: bytes=0-");
+           });
+}
+
+} // namespace
+
+void checkStream(const StreamCase& streamCase)
+{
+    static const QByteArray tone = makeToneMp3(kToneSeconds);
+    LocalHttpServer host(streamCase.server == Server::UntrustedTls ? LocalHttpServer::Security::UntrustedTls
+                                                                   : LocalHttpServer::Security::Plain);
+    QTemporaryDir dir;
+    QFile localFile(dir.filePath(QStringLiteral("tone.mp3")));
+    QVERIFY(localFile.open(QIODevice::WriteOnly));
+    localFile.write(tone);
+    localFile.close();
+
+    Route route = streamCase.route;
+    for (QByteArray* text : {&route.body, &route.location}) {
+        text->replace("{inner}", host.url(kInnerPath));
+        text->replace("{localfile}", QUrl::fromLocalFile(localFile.fileName()).toEncoded());
+    }
+    host.setRoute(kPath, route);
+    host.setRoute(kInnerPath, Route{.body = tone});
+
+    PopupWatcher popups;
+    UiStallProbe probe;
+    auto control = std::make_unique<MediaPlayerControl>(episodeSettings(urlFor(streamCase.server, host)));
+    control->show();
+    auto* statusLine = control->findChild<QLabel*>(QStringLiteral("statusLine"));
+    QVERIFY(statusLine);
+    double furthest = 0.0;
+    QStringList statusTexts;
+    QObject::connect(control.get(), &MediaPlayerControl::stateChanged, control.get(), [&](const PlaybackState& state) {
+        furthest = std::max(furthest, state.position);
+        if (statusTexts.isEmpty() || statusTexts.last() != statusLine->text())
+            statusTexts.append(statusLine->text());
+    });
+
+    switch (streamCase.outcome) {
+    case Outcome::Fails:
+        QTRY_COMPARE_WITH_TIMEOUT(control->state().status, PlaybackStatus::Failed, kTimeoutMs);
+        QTest::qWait(300);
+        QCOMPARE(control->state().status, PlaybackStatus::Failed);
+        QCOMPARE(furthest, 0.0);
+        QCOMPARE(statusLine->text(), QStringLiteral("Cannot play this stream"));
+        break;
+    case Outcome::KeepsWaiting:
+        QTest::qWait(kWatchWaitingMs);
+        QCOMPARE(control->state().status, PlaybackStatus::Connecting);
+        QCOMPARE(statusLine->text(), QStringLiteral("Connecting\u2026"));
+        break;
+    case Outcome::Buffers: {
+        static const QRegularExpression buffering(QStringLiteral("^Buffering \\d+%$"));
+        QTRY_VERIFY_WITH_TIMEOUT(!statusTexts.filter(buffering).isEmpty(), kTimeoutMs);
+        QVERIFY(furthest > 0.0);
+        break;
+    }
+    case Outcome::Plays:
+        QTRY_VERIFY_WITH_TIMEOUT(furthest >= 1.0, kTimeoutMs);
+        QCOMPARE(statusLine->text(), QStringLiteral("Playing"));
+        break;
+    case Outcome::PlaysThrough:
+        QTRY_COMPARE_WITH_TIMEOUT(control->state().status, PlaybackStatus::Finished, kTimeoutMs);
+        QVERIFY2(furthest > kToneSeconds - 0.5, qPrintable(QString::number(furthest)));
+        QCOMPARE(statusLine->text(), QStringLiteral("Finished"));
+        break;
+    }
+
+    control.reset();
+    QTest::qWait(100);
+    QVERIFY2(probe.longestGapMs() <= kLongestUiStallMs,
+             qPrintable(QStringLiteral("the UI thread stalled for %1 ms").arg(probe.longestGapMs())));
+    QCOMPARE(popups.popups(), QStringList());
+
+    const QList<QByteArray> targets = host.requestTargets();
+    if (streamCase.outcome == Outcome::Fails)
+        QVERIFY2(!targets.contains(kInnerPath), "the player fetched what a failing stream points to");
+    if (streamCase.server == Server::UntrustedTls) {
+        QVERIFY(host.connectionCount() >= 1);
+        QVERIFY2(targets.isEmpty(), "a request went out over an untrusted connection");
+    }
+    if (route.fault == Fault::CloseMidStream)
+        QVERIFY2(resumedWithRange(host.requests()), "the dropped stream was not resumed where it broke");
+}
