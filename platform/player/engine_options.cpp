@@ -43,6 +43,9 @@ constexpr std::array kFixedOptions{
     // Sound only: an MP3's cover art would otherwise open a video window.
     FixedOption{"vid", "no"},
     FixedOption{"audio-display", "no"},
+    // The desktop's own sound servers and nothing else: the wrapper outputs further down libmpv's
+    // list (SDL, OpenAL, JACK) start global state that players opening at once trample on.
+    FixedOption{"ao", "pipewire,pulse,alsa"},
     // A machine without a sound device plays into nothing rather than failing.
     FixedOption{"audio-fallback-to-null", "yes"},
     // libmpv leaves certificates unchecked unless told.

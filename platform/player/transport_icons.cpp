@@ -1,5 +1,6 @@
 #include "transport_icons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -83,10 +84,17 @@ QPixmap render(TransportIcon which, const QColor& color)
 
 QIcon transportIcon(TransportIcon which, const QColor& color)
 {
-    QIcon icon;
-    icon.addPixmap(render(which, color), QIcon::Normal);
-    icon.addPixmap(render(which, color.darker(220)), QIcon::Disabled);
-    return icon;
+    // UI thread only, like every widget that shows these.
+    static QHash<QPair<int, QRgb>, QIcon> drawn;
+    const auto key = qMakePair(static_cast<int>(which), color.rgba());
+    auto found = drawn.find(key);
+    if (found == drawn.end()) {
+        QIcon icon;
+        icon.addPixmap(render(which, color), QIcon::Normal);
+        icon.addPixmap(render(which, color.darker(220)), QIcon::Disabled);
+        found = drawn.insert(key, icon);
+    }
+    return *found;
 }
 
 } // namespace player

@@ -122,12 +122,15 @@ bool FormWindow::addControl(const Control& control, QString& error)
         m_surfaceItems.push_back(std::move(item));
     } else if (const auto* image = std::get_if<Image>(&control)) {
         SurfaceItem item{.name = image->name, .rect = image->rect.toPixels(), .toolTip = image->toolTipText};
-        const std::optional<QPixmap> picture = loadPicture(image->picture, item.rect.size());
-        if (!picture) {
-            error = missingPicture(image->name, image->picture);
-            return false;
+        // An image without a picture draws nothing but still takes its clicks.
+        if (!image->picture.isEmpty()) {
+            const std::optional<QPixmap> picture = loadPicture(image->picture, item.rect.size());
+            if (!picture) {
+                error = missingPicture(image->name, image->picture);
+                return false;
+            }
+            item.picture = *picture;
         }
-        item.picture = *picture;
         m_surfaceItems.push_back(std::move(item));
     } else if (const auto* button = std::get_if<CommandButton>(&control)) {
         auto* widget = new QPushButton(button->caption, this);
@@ -301,7 +304,8 @@ bool FormWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const SurfaceItem* item = surfaceItemAt(help->pos());
+        // A child window without a tip of its own hands the event up; what it covers shows no tip.
+        const SurfaceItem* item = childAt(help->pos()) ? nullptr : surfaceItemAt(help->pos());
         if (item && !item->toolTip.isEmpty())
             QToolTip::showText(help->globalPos(), item->toolTip, this, item->rect);
         else

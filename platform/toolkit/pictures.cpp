@@ -11,6 +11,21 @@ bool isIcon(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("ico"), Qt::CaseInsensitive) == 0;
 }
 
+// The icon's own image that is drawn: the largest that fits the space, else the smallest; never scaled.
+QSize naturalIconSize(const QList<QSize>& sizes, QSize space)
+{
+    QSize best;
+    QSize smallest;
+    for (const QSize& size : sizes) {
+        if (smallest.isEmpty() || size.width() * size.height() < smallest.width() * smallest.height())
+            smallest = size;
+        if (size.width() <= space.width() && size.height() <= space.height()
+            && (best.isEmpty() || size.width() * size.height() > best.width() * best.height()))
+            best = size;
+    }
+    return best.isEmpty() ? smallest : best;
+}
+
 } // namespace
 
 std::optional<QIcon> loadIcon(const QString& path)
@@ -27,7 +42,7 @@ std::optional<QPixmap> loadPicture(const QString& path, QSize iconSize)
         const std::optional<QIcon> icon = loadIcon(path);
         if (!icon)
             return std::nullopt;
-        return icon->pixmap(iconSize);
+        return icon->pixmap(naturalIconSize(icon->availableSizes(), iconSize));
     }
     QPixmap picture(path);
     if (picture.isNull())

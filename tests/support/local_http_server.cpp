@@ -95,7 +95,8 @@ private:
             return;
         }
         m_answered = true;
-        const QByteArray head = m_received.left(end + 4);
+        // A deep copy: the log outlives the connection and should not keep its read buffer alive.
+        const QByteArray head(m_received.constData(), end + 4);
         const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
         const QByteArray target = requestLine.value(1);
 

@@ -1,0 +1,180 @@
+// A whole program run by the toolkit, for the process tests: the first argument names the scenario,
+// the second the program's title, the third a picture that does not exist. What the program does and
+// what a watcher inside it sees (a message box, a window it closes) goes to stdout, one line each.
+
+#include "toolkit/form_window.h"
+#include "toolkit/global_object.h"
+#include "toolkit/handler_frame.h"
+#include "toolkit/program.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+QString& missingPicture()
+{
+    static QString path;
+    return path;
+}
+
+void unloadOwnWindow(const toolkit::HandlerFrame& frame)
+{
+    toolkit::CreateDefaultInstance<toolkit::GlobalObject>();
+    {
+        auto temp = frame.self();
+        toolkit::checkStatus(toolkit::Global()->Unload(temp));
+    }
+    say(QStringLiteral("unloaded"));
+}
+
+void showBroken(const toolkit::HandlerFrame&, int);
+void reloadThenUnload(const toolkit::HandlerFrame& frame, int tick);
+
+struct Scenario {
+    const char* name;
+    const char* startUpForm;
+    int interval;
+    bool closeWindowAtOnce;
+    void (*timerSteps)(const toolkit::HandlerFrame& frame, int tick);
+};
+
+const Scenario kScenarios[] = {
+    {"error-in-timer", "Trial", 100, false, showBroken},
+    {"error-at-start-up", "Broken", 100, false, showBroken},
+    {"unload-last-window", "Trial", 100, false, [](const toolkit::HandlerFrame& frame, int) { unloadOwnWindow(frame); }},
+    {"reload-then-unload", "Trial", 100, false, reloadThenUnload},
+    {"close-before-timer", "Trial", 1000, true, [](const toolkit::HandlerFrame& frame, int) { unloadOwnWindow(frame); }},
+};
+
+const Scenario*& scenario()
+{
+    static const Scenario* current = nullptr;
+    return current;
+}
+
+class Trial : public toolkit::Form {
+public:
+    Trial()
+        : toolkit::Form({.name = QStringLiteral("Trial"),
+                         .properties = {.caption = QStringLiteral("Trial")},
+                         .controls = {toolkit::Timer{.name = QStringLiteral("Timer1"), .interval = scenario()->interval}}})
+    {
+    }
+
+    toolkit::Status Timer1_Timer()
+    {
+        toolkit::HandlerFrame frame(*this);
+        ++m_ticks;
+        say(QStringLiteral("tick %1").arg(m_ticks));
+        scenario()->timerSteps(frame, m_ticks);
+        return frame.success();
+    }
+
+protected:
+    std::vector<toolkit::EventBinding> eventBindings() override { return {onTimer(QStringLiteral("Timer1"), &Trial::Timer1_Timer)}; }
+
+private:
+    int m_ticks = 0;
+};
+
+class Broken : public toolkit::Form {
+public:
+    Broken()
+        : toolkit::Form({.name = QStringLiteral("Broken"), .properties = {.picture = missingPicture()}})
+    {
+    }
+};
+
+void showBroken(const toolkit::HandlerFrame&, int)
+{
+    toolkit::CreateDefaultInstance<Broken>();
+    toolkit::checkStatus(toolkit::DefaultInstance<Broken>()->Show());
+    say(QStringLiteral("after failure"));
+}
+
+// The first tick reloads the only window, the second unloads it for good.
+void reloadThenUnload(const toolkit::HandlerFrame& frame, int tick)
+{
+    unloadOwnWindow(frame);
+    if (tick > 1)
+        return;
+    toolkit::CreateDefaultInstance<Trial>();
+    toolkit::checkStatus(toolkit::DefaultInstance<Trial>()->Show());
+    say(QStringLiteral("reloaded"));
+}
+
+// Reports a message box once it has been up for a few timer intervals, then accepts it; closes the
+// start-up window as soon as it shows when the scenario says so.
+void watch()
+{
+    static QElapsedTimer boxUp;
+    static bool closed = false;
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (!boxUp.isValid())
+            boxUp.start();
+        if (boxUp.elapsed() < 300)
+            return;
+        say(QStringLiteral("box title: ") + box->windowTitle());
+        say(QStringLiteral("box text: ") + box->text().replace(QLatin1Char('\n'), QLatin1String("\\n")));
+        boxUp.invalidate();
+        box->accept();
+        return;
+    }
+    if (!scenario()->closeWindowAtOnce || closed)
+        return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<toolkit::FormWindow*>(widget) && widget->isVisible()) {
+            closed = true;
+            say(QStringLiteral("closing ") + widget->objectName());
+            widget->close();
+        }
+    }
+}
+
+void startWatcher()
+{
+    auto* watcher = new QTimer(QCoreApplication::instance());
+    QObject::connect(watcher, &QTimer::timeout, watch);
+    watcher->start(20);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startWatcher)
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s scenario title missing-picture\n", argv[0]);
+        return 2;
+    }
+    for (const Scenario& candidate : kScenarios) {
+        if (std::strcmp(candidate.name, argv[1]) == 0)
+            scenario() = &candidate;
+    }
+    if (!scenario()) {
+        std::fprintf(stderr, "unknown scenario %s\n", argv[1]);
+        return 2;
+    }
+    missingPicture() = QString::fromLocal8Bit(argv[3]);
+    const toolkit::ProjectDescription project{
+        .title = QString::fromLocal8Bit(argv[2]),
+        .startUpForm = QString::fromLatin1(scenario()->startUpForm),
+        .formClasses = {toolkit::formClass<Trial>(QStringLiteral("Trial")), toolkit::formClass<Broken>(QStringLiteral("Broken"))},
+    };
+    const int exitStatus = toolkit::Program::run(argc, argv, project);
+    say(QStringLiteral("exit %1").arg(exitStatus));
+    return exitStatus;
+}
