@@ -1,5 +1,7 @@
 #include "marvelune_splash.h"
 
+#include "asset_paths.h"
+
 #include "menu/quorbel.h"
 #include "toolkit/window_operations.h"
 
@@ -20,9 +22,9 @@ toolkit::FormDescription splashLayout()
                        .startUpPosition = StartUpPosition::CenterScreen,
                        .clientWidth = 11760,
                        .clientHeight = 630,
-                       .icon = QStringLiteral(":/assets/book_icon.ico")},
+                       .icon = QLatin1String(assets::kBookIcon)},
         .controls = {
-            PictureBox{.name = QStringLiteral("Picture1"), .rect = {0, 0, 11775, 615}, .picture = QStringLiteral(":/assets/banner.jpg")},
+            PictureBox{.name = QStringLiteral("Picture1"), .rect = {0, 0, 11775, 615}, .picture = QLatin1String(assets::kBanner)},
             Timer{.name = QStringLiteral("Timer1"), .container = QStringLiteral("Picture1"), .interval = 500},
         },
     };

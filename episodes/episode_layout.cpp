@@ -1,6 +1,8 @@
 #include "episode_layout.h"
 
 #include "episode_catalogue.h"
+
+#include "asset_paths.h"
 #include "player/media_player_control.h"
 #include "player/media_player_settings.h"
 #include "product/product_info.h"
@@ -76,16 +78,16 @@ toolkit::FormDescription episodeLayout(const EpisodeRow& row)
                        .startUpPosition = StartUpPosition::CenterScreen,
                        .clientWidth = 5025,
                        .clientHeight = 7290,
-                       .picture = QStringLiteral(":/assets/sunset_background.jpg"),
-                       .icon = QStringLiteral(":/assets/music_note.ico")},
+                       .picture = QLatin1String(assets::kSunsetBackground),
+                       .icon = QLatin1String(assets::kMusicNote)},
         .controls = {
-            Image{.name = QStringLiteral("Image1"), .rect = {0, 0, 5040, 5040}, .picture = QStringLiteral(":/assets/cover.jpg")},
+            Image{.name = QStringLiteral("Image1"), .rect = {0, 0, 5040, 5040}, .picture = QLatin1String(assets::kCover)},
             EmbeddedControl{.name = QStringLiteral("WindowsMediaPlayer1"),
                             .rect = {0, 5040, 5040, 1395},
                             .tabIndex = 0,
                             .create = [settings](QWidget* parent) { return createPlayer(settings, parent); }},
             // Only a 47 x 3 pixel strip of the reload icon lies outside the player, and only it takes clicks.
-            Image{.name = QStringLiteral("Image2"), .rect = {4320, 5760, 720, 720}, .picture = QStringLiteral(":/assets/reload.ico")},
+            Image{.name = QStringLiteral("Image2"), .rect = {4320, 5760, 720, 720}, .picture = QLatin1String(assets::kReload)},
             Label{.name = QStringLiteral("Label2"),
                   .rect = {0, 6480, 5055, 615},
                   .tabIndex = 2,

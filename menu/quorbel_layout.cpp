@@ -1,5 +1,7 @@
 #include "quorbel_layout.h"
 
+#include "asset_paths.h"
+
 #include "product/product_info.h"
 
 #include <array>
@@ -68,10 +70,10 @@ FormDescription quorbelLayout()
                        .startUpPosition = StartUpPosition::CenterScreen,
                        .clientWidth = 5025,
                        .clientHeight = 7515,
-                       .picture = QStringLiteral(":/assets/book_photo.jpg"),
-                       .icon = QStringLiteral(":/assets/book_icon.ico"),
+                       .picture = QLatin1String(assets::kBookPhoto),
+                       .icon = QLatin1String(assets::kBookIcon),
                        .mousePointer = MousePointer::Custom,
-                       .mouseIcon = QStringLiteral(":/assets/arrow_pointer.ico")},
+                       .mouseIcon = QLatin1String(assets::kArrowPointer)},
         .controls = {
             Label{.name = QStringLiteral("Label1"),
                   .rect = {240, 120, 4335, 495},
@@ -105,7 +107,7 @@ FormDescription quorbelLayout()
     // The banner reaches beyond both side edges; only its middle part shows and takes clicks.
     description.controls.push_back(Image{.name = QStringLiteral("Image1"),
                                          .rect = {-3000, 6960, 11850, 600},
-                                         .picture = QStringLiteral(":/assets/banner.jpg"),
+                                         .picture = QLatin1String(assets::kBanner),
                                          .toolTipText = QStringLiteral("Clicking here takes you to ") + product::publisherWebHost()
                                              + QStringLiteral(" homepage.")});
     return description;

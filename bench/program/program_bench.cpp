@@ -151,11 +151,12 @@ double bareLibmpvFirstPositionMs(const QByteArray& url)
     mpv_handle* handle = mpv_create();
     if (!handle)
         throw std::runtime_error("mpv_create failed");
-    for (const auto& [name, value] : {std::pair{"config", "no"}, std::pair{"vid", "no"}, std::pair{"audio-fallback-to-null", "yes"}})
+    for (const auto& [name, value] : {std::pair{"config", "no"}, std::pair{"vid", "no"}, std::pair{"audio-fallback-to-null", "yes"}, std::pair{"load-scripts", "no"}, std::pair{"ytdl", "no"}})
         mpv_set_option_string(handle, name, value);
     if (mpv_initialize(handle) < 0)
         throw std::runtime_error("mpv_initialize failed");
     mpv_observe_property(handle, 0, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_request_log_messages(handle, "v");
     const char* command[] = {"loadfile", url.constData(), nullptr};
     mpv_command_async(handle, 0, command);
 
@@ -164,6 +165,7 @@ double bareLibmpvFirstPositionMs(const QByteArray& url)
         const mpv_event* event = mpv_wait_event(handle, 0.1);
         if (event->event_id == MPV_EVENT_END_FILE)
             break;
+        if (event->event_id == MPV_EVENT_LOG_MESSAGE) { auto* m = static_cast<mpv_event_log_message*>(event->data); fprintf(stderr, "LOG %7.1f [%s] %s", clock.nsecsElapsed()/1e6, m->prefix, m->text); }
         if (event->event_id != MPV_EVENT_PROPERTY_CHANGE)
             continue;
         const auto* property = static_cast<const mpv_event_property*>(event->data);

@@ -22,7 +22,7 @@ namespace {
 constexpr int kTimeoutMs = 15000;
 constexpr int kTeardownWaitMs = 10000;
 constexpr qint64 kLongestUiStallMs = 100;
-constexpr int kWarmUpCycles = 10;
+constexpr int kWarmUpCycles = 100;
 constexpr int kCycles = 100;
 // A bound against a hang, not a speed figure.
 constexpr qint64 kCyclesBoundMs = 50000;

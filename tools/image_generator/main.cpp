@@ -1,8 +1,8 @@
 // Draws every picture of the program and writes it into the folder given on
 // the command line (normally the source tree's assets/ folder).
 
-#include "IcoWriter.h"
-#include "Pictures.h"
+#include "ico_writer.h"
+#include "pictures.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ArtKit.h"
+#include "art_kit.h"
 
 #include <QFontInfo>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
-#include "IcoWriter.h"
+#include "ico_writer.h"
 
-#include "MedianCut.h"
+#include "median_cut.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,5 +1,5 @@
-#include "ArtKit.h"
-#include "Pictures.h"
+#include "art_kit.h"
+#include "pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

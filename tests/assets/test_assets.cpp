@@ -2,7 +2,7 @@
 // kinds, pixel sizes, the images of each icon with their depths and order,
 // and the few drawing facts that the layouts depend on.
 
-#include "AssetPaths.h"
+#include "asset_paths.h"
 
 #include <QFile>
 #include <QIcon>
@@ -191,10 +191,10 @@ void TestAssets::jpegPictures_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("banner") << QString(AssetPaths::banner) << QSize(790, 40);
-    QTest::newRow("book photo") << QString(AssetPaths::bookPhoto) << QSize(333, 500);
-    QTest::newRow("sunset background") << QString(AssetPaths::sunsetBackground) << QSize(441, 613);
-    QTest::newRow("cover") << QString(AssetPaths::cover) << QSize(336, 336);
+    QTest::newRow("banner") << QString(assets::kBanner) << QSize(790, 40);
+    QTest::newRow("book photo") << QString(assets::kBookPhoto) << QSize(333, 500);
+    QTest::newRow("sunset background") << QString(assets::kSunsetBackground) << QSize(441, 613);
+    QTest::newRow("cover") << QString(assets::kCover) << QSize(336, 336);
 }
 
 void TestAssets::jpegPictures()
@@ -222,10 +222,10 @@ void TestAssets::iconPictures_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<IconLayout>("layout");
-    QTest::newRow("book icon") << QString(AssetPaths::bookIcon) << twoSixteenColourImages;
-    QTest::newRow("arrow pointer") << QString(AssetPaths::arrowPointer) << twoSixteenColourImages;
-    QTest::newRow("music note") << QString(AssetPaths::musicNote) << thirteenImages;
-    QTest::newRow("reload") << QString(AssetPaths::reload) << thirteenImages;
+    QTest::newRow("book icon") << QString(assets::kBookIcon) << twoSixteenColourImages;
+    QTest::newRow("arrow pointer") << QString(assets::kArrowPointer) << twoSixteenColourImages;
+    QTest::newRow("music note") << QString(assets::kMusicNote) << thirteenImages;
+    QTest::newRow("reload") << QString(assets::kReload) << thirteenImages;
 }
 
 void TestAssets::iconPictures()
@@ -304,7 +304,7 @@ void TestAssets::arrowPointer()
     QFETCH(int, index);
     QFETCH(int, size);
 
-    const QImage image = readIconImage(AssetPaths::arrowPointer, index);
+    const QImage image = readIconImage(assets::kArrowPointer, index);
     QCOMPARE(image.size(), QSize(size, size));
     // The tip is the top-left pixel, and the arrow widens from it; at most
     // a rim pixel lies beside it in the top row.
@@ -344,7 +344,7 @@ void TestAssets::reloadIconBottomRows()
     QFETCH(int, index);
 
     // The episode window shows only these three rows of the icon.
-    const QImage image = readIconImage(AssetPaths::reload, index);
+    const QImage image = readIconImage(assets::kReload, index);
     QCOMPARE(image.size(), QSize(48, 48));
     QVERIFY(opaqueCount(image, QRect(0, 45, 48, 3)) <= 12);
     QVERIFY(opaqueCount(image, QRect(0, 0, 48, 45)) >= 48 * 45 / 5);
@@ -371,4 +371,4 @@ void TestAssets::desktopIcons()
 }
 
 QTEST_MAIN(TestAssets)
-#include "tst_assets.moc"
+#include "test_assets.moc"

@@ -1,4 +1,4 @@
-#include "MedianCut.h"
+#include "median_cut.h"
 
 #include <QHash>
 
