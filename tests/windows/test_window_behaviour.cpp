@@ -81,6 +81,7 @@ private slots:
     void init();
     void cleanup();
 
+    void menuFocusStartsOnTheFirstButtonAndTabGoesRound();
     void eachButtonShowsItsOwnEpisode_data();
     void eachButtonShowsItsOwnEpisode();
     void showingAnOpenWindowLoadsNothing();
@@ -133,6 +134,27 @@ void WindowBehaviourTest::showMenu()
         return kStatusOk;
     });
     QVERIFY(windowOf<menu::Quorbel>());
+}
+
+void WindowBehaviourTest::menuFocusStartsOnTheFirstButtonAndTabGoesRound()
+{
+    showMenu();
+    FormWindow* window = windowOf<menu::Quorbel>();
+    QCOMPARE(window->size(), QSize(335, 501));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window->pos(), centredTopLeft(window->size()));
+
+    QStringList visited{window->focusWidget()->objectName()};
+    for (int step = 0; step < 12; ++step) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        visited << window->focusWidget()->objectName();
+    }
+    QStringList expected;
+    for (int number = 1; number <= 12; ++number)
+        expected << QStringLiteral("Command%1").arg(number);
+    expected << QStringLiteral("Command1");
+    QCOMPARE(visited, expected);
 }
 
 void WindowBehaviourTest::eachButtonShowsItsOwnEpisode_data()
