@@ -72,7 +72,6 @@ struct CommandButton {
 struct PictureBox {
     QString name;
     TwipRect rect;
-    std::optional<int> tabIndex;
     QString picture;
 };
 
@@ -86,7 +85,7 @@ struct EmbeddedControl {
 
 struct Timer {
     QString name;
-    QString container; // the control it sits in; empty for the window itself
+    QString container; // a control listed before it that it sits in; empty for the window itself
     int interval = 0;  // milliseconds; 0 never fires
     bool enabled = true;
 };

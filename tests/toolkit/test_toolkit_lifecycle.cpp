@@ -155,6 +155,7 @@ public:
         toolkit::HandlerFrame frame(*this);
         const auto temporary = std::make_shared<Temporary>();
         m_temporary = temporary;
+        // A counted reference held across the failing step, as an Unload's temporary is.
         auto temp = frame.self();
         toolkit::CreateDefaultInstance<Broken>();
         toolkit::checkStatus(toolkit::DefaultInstance<Broken>()->Show());
@@ -260,6 +261,7 @@ private slots:
     void programEndsWhenNoWindowIsLeftInTheLoop_data();
     void programEndsWhenNoWindowIsLeftInTheLoop();
     void closingTheLastWindowEndsTheProgram();
+    void handlerThatLeavesNoWindowEndsTheProgram();
     void failingShowRaisesTheRuntimeError_data();
     void failingShowRaisesTheRuntimeError();
     void statusCheck_data();
@@ -436,13 +438,13 @@ void ToolkitLifecycleTest::programEndsWhenNoWindowIsLeftInTheLoop_data()
     QTest::addColumn<bool>("ends");
     QTest::newRow("unload the last window") << std::function<void()>([] {
         toolkit::CreateDefaultInstance<toolkit::GlobalObject>();
-        auto temp = std::static_pointer_cast<Form>(toolkit::DefaultInstance<Companion>().instance());
+        std::shared_ptr<Form> temp = toolkit::DefaultInstance<Companion>().instance();
         toolkit::checkStatus(toolkit::Global()->Unload(temp));
     }) << true;
     QTest::newRow("unload the last window, then show another") << std::function<void()>([] {
         toolkit::CreateDefaultInstance<toolkit::GlobalObject>();
         {
-            auto temp = std::static_pointer_cast<Form>(toolkit::DefaultInstance<Companion>().instance());
+            std::shared_ptr<Form> temp = toolkit::DefaultInstance<Companion>().instance();
             toolkit::checkStatus(toolkit::Global()->Unload(temp));
         }
         toolkit::CreateDefaultInstance<Reloadable>();
@@ -467,7 +469,7 @@ void ToolkitLifecycleTest::programEndsWhenNoWindowIsLeftInTheLoop()
     Program::dispatch([] {
         return asHandler([] {
             toolkit::CreateDefaultInstance<toolkit::GlobalObject>();
-            auto temp = std::static_pointer_cast<Form>(toolkit::DefaultInstance<Reloadable>().instance());
+            std::shared_ptr<Form> temp = toolkit::DefaultInstance<Reloadable>().instance();
             toolkit::checkStatus(toolkit::Global()->Unload(temp));
         });
     });
@@ -500,6 +502,18 @@ void ToolkitLifecycleTest::closingTheLastWindowEndsTheProgram()
     QVERIFY(DefaultInstance<Companion>()->window()->close());
     QTRY_COMPARE(Program::endStatus(), std::optional<int>(0));
     QCOMPARE(Program::loadedWindowCount(), 0);
+}
+
+void ToolkitLifecycleTest::handlerThatLeavesNoWindowEndsTheProgram()
+{
+    QCOMPARE(Program::loadedWindowCount(), 0);
+    bool ran = false;
+    Program::dispatch([&] {
+        ran = true;
+        return kStatusOk;
+    });
+    QVERIFY(ran);
+    QTRY_COMPARE(Program::endStatus(), std::optional<int>(0));
 }
 
 void ToolkitLifecycleTest::failingShowRaisesTheRuntimeError_data()

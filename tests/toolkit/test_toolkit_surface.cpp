@@ -493,20 +493,24 @@ void ToolkitSurfaceTest::toolTips()
 
 void ToolkitSurfaceTest::tabOrderAndFirstFocus()
 {
-    ClickRecorder* shown = show({.name = QStringLiteral("Canvas"),
-                                 .properties = clientOf(200, 150),
-                                 .controls = {
-                                     CommandButton{.name = QStringLiteral("Command1"), .rect = pixelRect(0, 0, 60, 30), .tabIndex = 2},
-                                     Label{.name = QStringLiteral("Label1"), .rect = pixelRect(0, 120, 60, 30), .tabIndex = 0},
-                                     CommandButton{.name = QStringLiteral("Command2"), .rect = pixelRect(0, 40, 60, 30), .tabIndex = 1},
-                                     CommandButton{.name = QStringLiteral("Command3"), .rect = pixelRect(0, 80, 60, 30), .tabIndex = 3},
-                                     EmbeddedControl{.name = QStringLiteral("Player1"),
-                                                     .rect = pixelRect(100, 0, 100, 30),
-                                                     .tabIndex = 4,
-                                                     .create = [](QWidget* parent) { return new QLineEdit(parent); }},
-                                 }});
-    QVERIFY(shown);
-    FormWindow* window = shown->window();
+    m_form = std::make_shared<ClickRecorder>(FormDescription{
+        .name = QStringLiteral("Canvas"),
+        .properties = clientOf(200, 150),
+        .controls = {
+            CommandButton{.name = QStringLiteral("Command1"), .rect = pixelRect(0, 0, 60, 30), .tabIndex = 2},
+            Label{.name = QStringLiteral("Label1"), .rect = pixelRect(0, 120, 60, 30), .tabIndex = 0},
+            CommandButton{.name = QStringLiteral("Command2"), .rect = pixelRect(0, 40, 60, 30), .tabIndex = 1},
+            CommandButton{.name = QStringLiteral("Command3"), .rect = pixelRect(0, 80, 60, 30), .tabIndex = 3},
+            EmbeddedControl{.name = QStringLiteral("Player1"),
+                            .rect = pixelRect(100, 0, 100, 30),
+                            .tabIndex = 4,
+                            .create = [](QWidget* parent) { return new QLineEdit(parent); }},
+        }});
+    QVERIFY(m_form->Show() >= 0);
+    FormWindow* window = m_form->window();
+    // The first stop has the focus as soon as the window shows, before the window system activates it.
+    QVERIFY(window->focusWidget());
+    QCOMPARE(window->focusWidget()->objectName(), QStringLiteral("Command2"));
     QVERIFY(QTest::qWaitForWindowActive(window));
     const QStringList expected{QStringLiteral("Command2"), QStringLiteral("Command1"), QStringLiteral("Command3"),
                                QStringLiteral("Player1"), QStringLiteral("Command2")};
