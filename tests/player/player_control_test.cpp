@@ -7,6 +7,7 @@
 #include "support/popup_watcher.h"
 #include "support/tone_mp3.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryFile>
@@ -212,10 +213,17 @@ void PlayerControlTest::seekBarSeeks()
 {
     const auto control = makePlayer(episodeSettings(m_server->url(kTonePath)));
     QVERIFY(advances(*control, 0.2));
+    // A seek shows as a jump between two reported positions, which playing alone never makes.
+    double last = control->state().position;
+    double longestJump = 0.0;
+    connect(control.get(), &MediaPlayerControl::stateChanged, this, [&](const PlaybackState& state) {
+        longestJump = std::max(longestJump, state.position - last);
+        last = state.position;
+    });
     auto* seek = part<QSlider>(*control, "seekSlider");
     seek->setFocus();
-    QTest::keyClick(seek, Qt::Key_PageDown);
-    QTRY_VERIFY_WITH_TIMEOUT(control->state().position > 5.0, kTimeoutMs);
+    QTest::keyClick(seek, Qt::Key_Right);
+    QTRY_VERIFY_WITH_TIMEOUT(longestJump > 4.0, kTimeoutMs);
     QVERIFY(waitForStatus(*control, PlaybackStatus::Finished));
     QCOMPARE(part<QLabel>(*control, "statusLine")->text(), QStringLiteral("Finished"));
 }

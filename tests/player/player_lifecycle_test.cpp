@@ -26,8 +26,11 @@ constexpr int kWarmUpCycles = 100;
 constexpr int kCycles = 100;
 // A bound against a hang, not a speed figure.
 constexpr qint64 kCyclesBoundMs = 50000;
-// Allocator caches may settle a little; a leaked player holds megabytes and several threads.
-constexpr qint64 kResidentGrowthLimitKiB = 6 * 1024;
+// The allocator keeps freed pages in steps of about 10 MiB per arena, so resident memory only
+// shows players left behind whole (their threads show too); the heap in use shows a leak of a
+// few kilobytes per reload.
+constexpr qint64 kResidentGrowthLimitKiB = 32 * 1024;
+constexpr qint64 kHeapGrowthLimitKiB = 1024;
 constexpr int kThreadGrowthLimit = 1;
 
 bool advances(const MediaPlayerControl& control, double seconds)
@@ -133,10 +136,11 @@ void PlayerLifecycleTest::reloadsLeaveMemoryAndThreadsFlat()
     }
     const ProcessStats after = settledStats();
 
-    qInfo("resident %lld KiB -> %lld KiB, threads %d -> %d, %d cycles in %lld ms", before.residentKiB,
-          after.residentKiB, before.threads, after.threads, kCycles, elapsed.elapsed());
+    qInfo("resident %lld -> %lld KiB, heap in use %lld -> %lld KiB, threads %d -> %d", before.residentKiB,
+          after.residentKiB, before.heapInUseKiB, after.heapInUseKiB, before.threads, after.threads);
     QVERIFY(after.threads <= before.threads + kThreadGrowthLimit);
     QVERIFY(after.residentKiB - before.residentKiB <= kResidentGrowthLimitKiB);
+    QVERIFY(after.heapInUseKiB - before.heapInUseKiB <= kHeapGrowthLimitKiB);
 }
 
 QTEST_MAIN(PlayerLifecycleTest)

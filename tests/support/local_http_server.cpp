@@ -149,12 +149,12 @@ private:
         }
     }
 
-    void trickle(const QByteArray& rest, int piece)
+    void trickle(const QByteArray& rest, int chunk)
     {
         auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this, timer, rest, piece, sent = qsizetype(0)]() mutable {
-            m_socket->write(rest.mid(sent, piece));
-            sent += piece;
+        connect(timer, &QTimer::timeout, this, [this, timer, rest, chunk, sent = qsizetype(0)]() mutable {
+            m_socket->write(rest.mid(sent, chunk));
+            sent += chunk;
             if (sent >= rest.size()) {
                 timer->stop();
                 m_socket->disconnectFromHost();

@@ -14,7 +14,7 @@ enum class Fault {
     NotFound,           // 404
     StallAfterHeaders,  // the headers, then silence until the client goes
     CloseMidStream,     // the first answer for the path closes half-way; later ones are whole
-    SlowTrickle,        // the body in small pieces at Route::trickleBytesPerSecond
+    SlowTrickle,        // the body in small chunks at Route::trickleBytesPerSecond
     Redirect,           // 302 to Route::location
 };
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <malloc.h>
+
 #include <stdexcept>
 
 namespace testsupport {
@@ -21,6 +23,8 @@ ProcessStats currentProcessStats()
         else if (line.startsWith("Threads:"))
             stats.threads = value.toInt();
     }
+    const struct mallinfo2 heap = mallinfo2();
+    stats.heapInUseKiB = static_cast<qint64>((heap.uordblks + heap.hblkhd) / 1024);
     return stats;
 }
 

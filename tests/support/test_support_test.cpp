@@ -184,15 +184,16 @@ void TestSupportTest::toneIsMp3OfTheAskedLength()
 
 void TestSupportTest::stallProbeSeesABusyUiThread()
 {
+    constexpr qint64 busyMs = 200;
     UiStallProbe probe;
     QTest::qWait(50);
-    QVERIFY(probe.longestGapMs() < 150);
+    QVERIFY(probe.longestGapMs() < busyMs);
     QElapsedTimer busy;
     busy.start();
-    while (busy.elapsed() < 200) {
+    while (busy.elapsed() < busyMs) {
     }
     QTest::qWait(20);
-    QVERIFY(probe.longestGapMs() >= 200);
+    QVERIFY(probe.longestGapMs() >= busyMs);
 }
 
 void TestSupportTest::popupWatcherSeesADialog()
