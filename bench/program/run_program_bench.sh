@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Prints the program's benchmark table; every figure is a ratio against a baseline of the same run.
-# usage: run_program_bench.sh <Marvelune> <minimal window> <window watch> <program bench>
+# usage: run_program_bench.sh <Marvelune> <minimal window> <window watch> <episode server> <program bench>
 # Runs on a private Xvfb display with openbox; RUNS sets the start-up runs per program (default 9).
 set -euo pipefail
 
-program=$1 minimal=$2 watch=$3 bench=$4
+program=$1 minimal=$2 watch=$3 server=$4 bench=$5
 runs=${RUNS:-9}
 work=$(mktemp -d)
 pids=()
@@ -14,13 +14,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+fail() { echo "bench: $*" >&2; exit 1; }
+
 wait_for() {
   local seconds=$1; shift
   local deadline=$((SECONDS + seconds))
   until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || { echo "bench: $* did not come up" >&2; exit 1; }
+    [ $SECONDS -lt $deadline ] || fail "$* did not come true"
     sleep 0.1
   done
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# When a window came on screen in each measured run of one program.
+times_of() {
+  local name=$1 window=$2
+  for run in $(seq 1 "$runs"); do awk -F'\t' -v w="$window" '$1 == w { print $2 }' "$work/$name.$run"; done
 }
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -31,26 +41,31 @@ unset QT_QPA_PLATFORM
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK
-
-# Both programs start the same way, in a network namespace of their own as the end-to-end test does;
-# run 0 of each only warms the caches. The two alternate, so that drift touches both alike.
-for run in $(seq 0 "$runs"); do
-  "$watch" 20000 "Minimal Window" -- unshare -rn "$minimal" >"$work/minimal.$run" 2>/dev/null
-  "$watch" 20000 "Marvelune Splash" "Marvelune Novel Book" -- unshare -rn "$program" >"$work/program.$run" 2>/dev/null
+# Openbox announces itself before it maps new windows reliably: a window mapped in that moment can
+# stay unmapped for good. Wait until a window comes on screen.
+ready=no
+for _ in 1 2 3 4 5; do
+  "$watch" 3000 "Minimal Window" -- "$minimal" >/dev/null 2>&1 && { ready=yes; break; }
 done
+[ $ready = yes ] || fail "openbox maps no window"
 
-# The median of a field over runs 1.. of one program.
-median() {
-  local name=$1 field=$2
-  for run in $(seq 1 "$runs"); do awk -F'\t' -v want="$field" '$1 == want { print $2 }' "$work/$name.$run"; done \
-    | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
-baseline_start=$(median minimal "Minimal Window")
-splash=$(median program "Marvelune Splash")
-for run in $(seq 1 "$runs"); do
-  awk -F'\t' '{ t[$1] = $2 } END { print t["Marvelune Novel Book"] - t["Marvelune Splash"] }' "$work/program.$run"
-done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }' >"$work/splash_to_menu"
-splash_to_menu=$(cat "$work/splash_to_menu")
+# Both programs start alike, in a network namespace of their own as in the end-to-end test; run 0
+# of each only warms the caches, and the two alternate so that any drift touches both.
+for run in $(seq 0 "$runs"); do
+  "$watch" 20000 "Minimal Window" -- unshare -rn "$minimal" >"$work/minimal.$run" 2>"$work/watch.log" \
+    || fail "the minimal window: $(cat "$work/watch.log")"
+  "$watch" 20000 "Marvelune Splash" "Marvelune Novel Book" -- unshare -rn "$program" >"$work/program.$run" \
+    2>"$work/watch.log" || fail "the program: $(cat "$work/watch.log")"
+done
+baseline_start=$(times_of minimal "Minimal Window" | median)
+splash=$(times_of program "Marvelune Splash" | median)
+splash_to_menu=$(paste <(times_of program "Marvelune Splash") <(times_of program "Marvelune Novel Book") \
+  | awk '{ print $2 - $1 }' | median)
+
+# The episodes come from a process of their own on 127.0.0.1, outside the measured memory.
+"$server" >"$work/origin" 2>"$work/server.log" &
+pids+=($!)
+wait_for 30 test -s "$work/origin"
 
 {
   printf 'figure\tmeasured\tbaseline\tratio\taim\n'
@@ -58,8 +73,8 @@ splash_to_menu=$(cat "$work/splash_to_menu")
     printf "start-up: process start to splash on screen\t%.1f ms\tminimal Qt Widgets window %.1f ms\t%.2f ×\t≤ 1.25 ×\n", m, b, m / b }'
   awk -v m="$splash_to_menu" 'BEGIN {
     printf "splash on screen to menu on screen\t%.1f ms\tTimer1 interval 500.0 ms\t%.2f ×\t≈ 1 ×\n", m, m / 500 }'
-  "$bench"
+  "$bench" "$(cat "$work/origin")" 2>"$work/bench.log" || fail "the in-process figures: $(tail -5 "$work/bench.log")"
 } >"$work/table"
 
-echo "Dravimo Marvelune benchmark: medians of $runs start-ups and 7 clicks; $(nproc) CPUs; $(date -u +%F)"
+echo "Dravimo Marvelune benchmark, $(date -u +%F), $(nproc) CPUs; start-up figures are medians of $runs runs"
 column -t -s $'\t' "$work/table"

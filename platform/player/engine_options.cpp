@@ -56,10 +56,11 @@ constexpr std::array kFixedOptions{
     FixedOption{"stream-lavf-o",
                 "reconnect=1,reconnect_streamed=1,reconnect_on_network_error=1,reconnect_delay_max=4,"
                 "protocol_whitelist=[http,https,tls,tcp]"},
-    // Twelve windows may play at once: each player's cache is bounded.
+    // Twelve windows may play at once: each player's cache is bounded. 8 MiB holds several minutes of
+    // a spoken-word MP3, plenty to ride out a stall, and keeps twelve windows well within memory.
     FixedOption{"cache", "yes"},
-    FixedOption{"demuxer-max-bytes", "32MiB"},
-    FixedOption{"demuxer-max-back-bytes", "16MiB"},
+    FixedOption{"demuxer-max-bytes", "8MiB"},
+    FixedOption{"demuxer-max-back-bytes", "4MiB"},
     FixedOption{"cache-pause-initial", "no"},
     FixedOption{"keep-open", "no"},
     FixedOption{"idle", "yes"},

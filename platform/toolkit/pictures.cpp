@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace toolkit {
 
@@ -30,9 +31,15 @@ QSize naturalIconSize(const QList<QSize>& sizes, QSize space)
 
 std::optional<QIcon> loadIcon(const QString& path)
 {
+    // Stored pictures never change while the program runs, and an icon of many images is costly to
+    // decode, so each is decoded once rather than at every load of a window. UI thread only.
+    static QHash<QString, QIcon> decoded;
+    if (const auto found = decoded.constFind(path); found != decoded.constEnd())
+        return *found;
     QIcon icon(path);
     if (icon.availableSizes().isEmpty())
         return std::nullopt;
+    decoded.insert(path, icon);
     return icon;
 }
 

@@ -44,6 +44,17 @@ export DISPLAY=":$(cat "$work/display")"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+# Openbox announces itself a moment before it maps new windows reliably, and a window mapped in that
+# moment can stay unmapped: wait until a probe window really comes on screen.
+wm_ready=no
+for _ in 1 2 3 4 5; do
+  xmessage -title wm-probe probe >/dev/null 2>&1 &
+  probe=$!
+  wait_for 2 has_window wm-probe && wm_ready=yes
+  kill "$probe" 2>/dev/null || true
+  [ $wm_ready = no ] || break
+done
+[ $wm_ready = yes ] || fail "openbox maps no window"
 
 unshare -rn "$program" >"$work/program.log" 2>&1 &
 program_pid=$!

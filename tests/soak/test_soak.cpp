@@ -74,6 +74,14 @@ std::vector<Route> hostBehaviours(const QByteArray& episode, const QByteArray& g
     };
 }
 
+std::discrete_distribution<std::size_t> stepChances()
+{
+    std::vector<int> weights;
+    for (const StepChance& chance : kStepsOnAnOpenWindow)
+        weights.push_back(chance.weight);
+    return {weights.begin(), weights.end()};
+}
+
 QByteArray randomBytes(std::mt19937& random, int size)
 {
     std::uniform_int_distribution<int> byte(0, 255);
@@ -95,6 +103,27 @@ int threadsBesidePoolWorkers()
     return census.all - census.poolWorkers;
 }
 
+// Counts the top-level windows that come on screen, by window class.
+class WindowShowCounter : public QObject {
+public:
+    WindowShowCounter() { qApp->installEventFilter(this); }
+    ~WindowShowCounter() override { qApp->removeEventFilter(this); }
+
+    void clear() { m_shown.clear(); }
+    int count(const QString& windowClass) const { return m_shown.value(windowClass); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            ++m_shown[watched->objectName()];
+        return false;
+    }
+
+private:
+    QHash<QString, int> m_shown;
+};
+
 } // namespace
 
 class SoakTest : public QObject {
@@ -112,9 +141,11 @@ private:
     void closeEverything();
 
     std::mt19937 m_random{kSeed};
+    std::discrete_distribution<std::size_t> m_stepChance = stepChances();
     std::unique_ptr<LocalHttpServer> m_server;
     std::vector<Route> m_hostBehaviours;
     std::array<bool, episodes::kEpisodeCount> m_open{};
+    WindowShowCounter m_shows;
     QStringList m_errors;
     int m_baselineThreads = 0;
 };
@@ -136,18 +167,18 @@ void SoakTest::twelveWindowsUnderFaultsReloadsAndCloses()
     startProgram();
     for (int round = 0; round < kFaultRounds && !QTest::currentTestFailed(); ++round)
         runFaultRound();
-    if (QTest::currentTestFailed())
-        return;
-    playEveryEpisodeAgain();
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY2(probe.longestGapMs() < kLongestUiStallMs, qPrintable(QStringLiteral("the UI thread stalled for %1 ms").arg(probe.longestGapMs())));
-    closeEverything();
+    if (!QTest::currentTestFailed())
+        playEveryEpisodeAgain();
+    if (!QTest::currentTestFailed())
+        closeEverything();
     if (QTest::currentTestFailed())
         return;
 
     QCOMPARE(popups.popups(), QStringList());
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+    QVERIFY2(probe.longestGapMs() < kLongestUiStallMs,
+             qPrintable(QStringLiteral("the UI thread stalled for %1 ms").arg(probe.longestGapMs())));
+    // Every engine's threads end; the teardown pool's idle workers expire by themselves later.
     QTRY_VERIFY_WITH_TIMEOUT(threadsBesidePoolWorkers() <= m_baselineThreads, kThreadsBackTimeoutMs);
 }
 
@@ -175,15 +206,12 @@ void SoakTest::takeStep(int episode)
 {
     const EpisodeWindowClass& episodeClass = episodeWindowClasses()[episode];
     const QPointer<FormWindow> before = episodeClass.window();
+    const bool wasOpen = before;
     Step step = Step::ShowFromMenu;
-    if (before) {
-        std::vector<int> weights;
-        for (const StepChance& chance : kStepsOnAnOpenWindow)
-            weights.push_back(chance.weight);
-        std::discrete_distribution<std::size_t> chance(weights.begin(), weights.end());
-        step = kStepsOnAnOpenWindow[chance(m_random)].step;
-    }
+    if (wasOpen)
+        step = kStepsOnAnOpenWindow[m_stepChance(m_random)].step;
 
+    m_shows.clear();
     switch (step) {
     case Step::Reload:
         clickAt(before, kReloadStrip);
@@ -205,15 +233,20 @@ void SoakTest::takeStep(int episode)
     std::uniform_int_distribution<int> pause(kShortestPauseMs, kLongestPauseMs);
     QTest::qWait(pause(m_random));
 
+    const QByteArray name = episodeClass.row.windowClass.toLatin1();
     if (step == Step::Reload || step == Step::DoubleReload)
-        QTRY_VERIFY2_WITH_TIMEOUT(!before && episodeClass.window(), qPrintable(episodeClass.row.windowClass), kStepTimeoutMs);
-    if (step == Step::ShowFromMenu && before)
-        QVERIFY2(episodeClass.window() == before, "showing an open window loads nothing");
+        QTRY_VERIFY2_WITH_TIMEOUT(!before && episodeClass.window(), name.constData(), kStepTimeoutMs);
+    if (step == Step::ShowFromMenu && wasOpen)
+        QVERIFY2(before && episodeClass.window() == before, "showing an open window loads nothing");
+    // One fresh window per reload, however many clicks reached the old one; none for an open window.
+    const bool freshWindow = step == Step::Reload || step == Step::DoubleReload || (step == Step::ShowFromMenu && !wasOpen);
+    QCOMPARE(m_shows.count(episodeClass.row.windowClass), freshWindow ? 1 : 0);
     verifyWindows();
 }
 
 void SoakTest::verifyWindows() const
 {
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
     QVERIFY(windowOf<menu::Quorbel>());
     for (std::size_t i = 0; i < episodes::kEpisodeCount; ++i)
         QVERIFY2(bool(episodeWindowClasses()[i].window()) == m_open[i], qPrintable(episodeWindowClasses()[i].row.windowClass));

@@ -8,6 +8,7 @@
 #include "toolkit/program.h"
 #include "toolkit/window_operations.h"
 
+#include "support/episode_driver.h"
 #include "support/popup_watcher.h"
 #include "support/stand_in_opener.h"
 
@@ -27,7 +28,7 @@ const QPoint kPrompt(160, 135);
 
 FormWindow* menuWindow()
 {
-    return DefaultInstance<menu::Quorbel>().isEmpty() ? nullptr : DefaultInstance<menu::Quorbel>()->window();
+    return testsupport::windowOf<menu::Quorbel>();
 }
 
 QList<QByteArray> openedAddresses(const StandInOpener& opener)

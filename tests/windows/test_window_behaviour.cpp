@@ -11,6 +11,7 @@
 #include "toolkit/program.h"
 #include "toolkit/window_operations.h"
 
+#include "support/episode_driver.h"
 #include "support/local_http_server.h"
 #include "support/tone_mp3.h"
 
@@ -23,25 +24,16 @@
 using namespace episodes;
 using namespace toolkit;
 
+using testsupport::clickAt;
+using testsupport::kReloadStrip;
+using testsupport::playerOf;
+using testsupport::windowOf;
+
 namespace {
 
 constexpr int kStreamTimeoutMs = 15000;
-// The visible strip of the reload icon, and a point of the icon that lies under the player.
-const QPoint kReloadStrip(300, 430);
+// A point of the reload icon that lies under the player.
 const QPoint kIconUnderPlayer(300, 400);
-
-template <class FormClass>
-FormWindow* windowOf()
-{
-    const DefaultInstanceSlot<FormClass>& slot = DefaultInstance<FormClass>();
-    return slot.isEmpty() ? nullptr : slot->window();
-}
-
-player::MediaPlayerControl* playerOf(const FormWindow* window)
-{
-    return window ? qobject_cast<player::MediaPlayerControl*>(window->childControl(QStringLiteral("WindowsMediaPlayer1")))
-                  : nullptr;
-}
 
 bool isPlayingPast(const FormWindow* window, double seconds)
 {
@@ -49,20 +41,9 @@ bool isPlayingPast(const FormWindow* window, double seconds)
     return control && control->state().status == player::PlaybackStatus::Playing && control->state().position > seconds;
 }
 
-// A click as a user makes it: the press goes to whichever widget lies on top at that point.
-void clickAt(QWidget* window, QPoint position)
+void clickButton(const FormWindow* window, const QString& name)
 {
-    QWidget* target = window->childAt(position);
-    if (!target)
-        target = window;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, position));
-}
-
-void clickButton(FormWindow* window, const QString& name)
-{
-    auto* button = qobject_cast<QPushButton*>(window->childControl(name));
-    QVERIFY2(button, qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(testsupport::clickButton(window, name), qPrintable(name));
 }
 
 QPoint centredTopLeft(QSize size)
@@ -104,11 +85,8 @@ void WindowBehaviourTest::initTestCase()
 {
     m_server = std::make_unique<testsupport::LocalHttpServer>();
     const QByteArray episode = testsupport::makeToneMp3(60);
-    const QString fileHost = QStringLiteral("https://archive.org");
-    for (const EpisodeRow& row : catalogue()) {
-        QVERIFY(row.mediaLocation.startsWith(fileHost));
-        m_server->setRoute(row.mediaLocation.mid(fileHost.size()).toLatin1(), {.body = episode});
-    }
+    for (const EpisodeRow& row : catalogue())
+        m_server->setRoute(testsupport::pathOnFileHost(row), {.body = episode});
     redirectFileHostForTesting(QString::fromLatin1(m_server->url("")));
     Program::setErrorReporter([this](const RuntimeError& error) { m_errors << error.description(); });
 }
@@ -180,7 +158,7 @@ void WindowBehaviourTest::eachButtonShowsItsOwnEpisode()
     QFETCH(QString, button);
     QFETCH(std::function<FormWindow*()>, episodeWindow);
     const EpisodeRow& row = catalogueRow(QString::fromLatin1(QTest::currentDataTag()));
-    const QByteArray path = row.mediaLocation.mid(QStringLiteral("https://archive.org").size()).toLatin1();
+    const QByteArray path = testsupport::pathOnFileHost(row);
 
     showMenu();
     clickButton(windowOf<menu::Quorbel>(), button);
