@@ -6,24 +6,7 @@ set -euo pipefail
 
 program=$1 minimal=$2 watch=$3 server=$4 bench=$5
 runs=${RUNS:-9}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "bench: $*" >&2; exit 1; }
-
-wait_for() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || fail "$* did not come true"
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/../../tests/support/headless_desktop.sh"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -33,21 +16,7 @@ times_of() {
   for run in $(seq 1 "$runs"); do awk -F'\t' -v w="$window" '$1 == w { print $2 }' "$work/$name.$run"; done
 }
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 10 test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
-unset QT_QPA_PLATFORM
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK
-# Openbox announces itself before it maps new windows reliably: a window mapped in that moment can
-# stay unmapped for good. Wait until a window comes on screen.
-ready=no
-for _ in 1 2 3 4 5; do
-  "$watch" 3000 "Minimal Window" -- "$minimal" >/dev/null 2>&1 && { ready=yes; break; }
-done
-[ $ready = yes ] || fail "openbox maps no window"
+start_headless_desktop
 
 # Both programs start alike, in a network namespace of their own as in the end-to-end test; run 0
 # of each only warms the caches, and the two alternate so that any drift touches both.
@@ -65,7 +34,7 @@ splash_to_menu=$(paste <(times_of program "Marvelune Splash") <(times_of program
 # The episodes come from a process of their own on 127.0.0.1, outside the measured memory.
 "$server" >"$work/origin" 2>"$work/server.log" &
 pids+=($!)
-wait_for 30 test -s "$work/origin"
+wait_for 30 test -s "$work/origin" || fail "the episode server did not start"
 
 {
   printf 'figure\tmeasured\tbaseline\tratio\taim\n'

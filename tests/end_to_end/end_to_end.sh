@@ -5,30 +5,8 @@ set -euo pipefail
 
 program=$1
 screenshots=${2:-}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/headless_desktop.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits up to $1 seconds for a command to succeed.
-wait_for() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
-
-windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
-count_named() { windows_named "$1" | grep -c . || true; }
-has_window() { [ "$(count_named "$1")" -ge 1 ]; }
-has_no_window() { [ "$(count_named "$1")" -eq 0 ]; }
 snap() { [ -z "$screenshots" ] || import -window root "$screenshots/$1.png"; }
 
 # Clicks at a point of a window's client area.
@@ -37,24 +15,7 @@ click_in() {
   xdotool mousemove --window "$window" "$x" "$y" click 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-# Openbox announces itself a moment before it maps new windows reliably, and a window mapped in that
-# moment can stay unmapped: wait until a probe window really comes on screen.
-wm_ready=no
-for _ in 1 2 3 4 5; do
-  xmessage -title wm-probe probe >/dev/null 2>&1 &
-  probe=$!
-  wait_for 2 has_window wm-probe && wm_ready=yes
-  kill "$probe" 2>/dev/null || true
-  [ $wm_ready = no ] || break
-done
-[ $wm_ready = yes ] || fail "openbox maps no window"
+start_headless_desktop
 
 unshare -rn "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
