@@ -11,6 +11,7 @@
 #include "toolkit/program.h"
 #include "toolkit/runtime_error.h"
 #include "toolkit/status.h"
+#include "toolkit/window_operations.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -74,35 +75,9 @@ public:
     {
     }
 
-    Status Image2_Click()
-    {
-        toolkit::HandlerFrame frame(*this);
-        toolkit::CreateDefaultInstance<toolkit::GlobalObject>();
-        {
-            auto temp = frame.self();
-            toolkit::checkStatus(toolkit::Global()->Unload(temp));
-        }
-        m_embeddedAliveAfterUnload = StandInControl::s_alive;
-        toolkit::CreateDefaultInstance<Reloadable>();
-        toolkit::checkStatus(toolkit::DefaultInstance<Reloadable>()->Show());
-        ++m_reloads;
-        return frame.success();
-    }
+    Status Image2_Click() { return reload(); }
 
-    Status Command1_Click()
-    {
-        toolkit::HandlerFrame frame(*this);
-        toolkit::CreateDefaultInstance<toolkit::GlobalObject>();
-        {
-            auto temp = frame.self();
-            toolkit::checkStatus(toolkit::Global()->Unload(temp));
-        }
-        m_embeddedAliveAfterUnload = StandInControl::s_alive;
-        toolkit::CreateDefaultInstance<Reloadable>();
-        toolkit::checkStatus(toolkit::DefaultInstance<Reloadable>()->Show());
-        ++m_reloads;
-        return frame.success();
-    }
+    Status Command1_Click() { return reload(); }
 
     int reloads() const { return m_reloads; }
     int embeddedAliveAfterUnload() const { return m_embeddedAliveAfterUnload; }
@@ -115,6 +90,17 @@ protected:
     }
 
 private:
+    // Unloads this window from its own handler and shows its class again, as an episode's reload does.
+    Status reload()
+    {
+        toolkit::HandlerFrame frame(*this);
+        toolkit::unloadOwnWindow(frame);
+        m_embeddedAliveAfterUnload = StandInControl::s_alive;
+        toolkit::showDefaultInstance<Reloadable>();
+        ++m_reloads;
+        return frame.success();
+    }
+
     int m_reloads = 0;
     int m_embeddedAliveAfterUnload = -1;
 };
