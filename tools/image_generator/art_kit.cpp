@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace ArtKit {
+namespace imagegenerator::art {
 
-QFont font(const QString &family, int pixelSize, QFont::Weight weight, bool italic)
+QFont font(const QString& family, int pixelSize, QFont::Weight weight, bool italic)
 {
     QFont result(family);
     result.setPixelSize(pixelSize);
@@ -49,10 +49,10 @@ int noise(int x, int y, quint32 seed)
     return int(h & 0xff);
 }
 
-void addGrain(QImage &image, int amplitude, quint32 seed)
+void addGrain(QImage& image, int amplitude, quint32 seed)
 {
     for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const int delta = (noise(x, y, seed) - 128) * amplitude / 128;
             const QRgb p = line[x];
@@ -65,7 +65,7 @@ void addGrain(QImage &image, int amplitude, quint32 seed)
 namespace {
 
 // One horizontal and one vertical running-sum pass over premultiplied pixels.
-void boxBlur(QImage &image, int radius)
+void boxBlur(QImage& image, int radius)
 {
     const int w = image.width();
     const int h = image.height();
@@ -88,20 +88,20 @@ void boxBlur(QImage &image, int radius)
         }
     };
     for (int y = 0; y < h; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         blurLine([in](int i) { return in[i]; }, [out](int i, QRgb p) { out[i] = p; }, w);
     }
     source = image.copy();
     for (int x = 0; x < w; ++x) {
-        blurLine([&source, x](int i) { return reinterpret_cast<const QRgb *>(source.constScanLine(i))[x]; },
-                 [&image, x](int i, QRgb p) { reinterpret_cast<QRgb *>(image.scanLine(i))[x] = p; }, h);
+        blurLine([&source, x](int i) { return reinterpret_cast<const QRgb*>(source.constScanLine(i))[x]; },
+                 [&image, x](int i, QRgb p) { reinterpret_cast<QRgb*>(image.scanLine(i))[x] = p; }, h);
     }
 }
 
 } // namespace
 
-QImage blurred(const QImage &image, int radius)
+QImage blurred(const QImage& image, int radius)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int pass = 0; pass < 3; ++pass)
@@ -146,7 +146,7 @@ QPainterPath sparkle(QPointF centre, qreal radius)
     return path;
 }
 
-QPainterPath centredText(const QFont &font, const QString &text, QPointF baselineCentre)
+QPainterPath centredText(const QFont& font, const QString& text, QPointF baselineCentre)
 {
     QPainterPath path;
     path.addText(0, 0, font, text);
@@ -155,7 +155,7 @@ QPainterPath centredText(const QFont &font, const QString &text, QPointF baselin
     return path;
 }
 
-void paintStars(QPainter &painter, const QRectF &area, int count, quint32 seed, const QColor &colour)
+void paintStars(QPainter& painter, const QRectF& area, int count, quint32 seed, const QColor& colour)
 {
     painter.save();
     painter.setPen(Qt::NoPen);
@@ -228,7 +228,7 @@ QPainterPath pagoda(qreal cx, qreal ground, qreal s)
     return path.simplified();
 }
 
-void paintPrayerFlags(QPainter &painter, QPointF from, QPointF to, qreal s, int count)
+void paintPrayerFlags(QPainter& painter, QPointF from, QPointF to, qreal s, int count)
 {
     static const QColor flagColours[] = {QColor(70, 120, 220), QColor(240, 240, 235), QColor(220, 60, 60),
                                          QColor(70, 170, 90), QColor(245, 200, 60)};
@@ -250,7 +250,7 @@ void paintPrayerFlags(QPainter &painter, QPointF from, QPointF to, qreal s, int 
 
 } // namespace
 
-void paintCoverArt(QPainter &painter, const QSizeF &size)
+void paintCoverArt(QPainter& painter, const QSizeF& size)
 {
     const qreal w = size.width();
     const qreal h = size.height();
@@ -332,7 +332,7 @@ void paintCoverArt(QPainter &painter, const QSizeF &size)
 
     // Title, in gold with a dark shadow so that it stands off the sky.
     const QPointF titleBase(w * 0.5, h * 0.55);
-    const QPainterPath title = centredText(font(scriptFamily, int(84 * s)), QStringLiteral("Marvelune"), titleBase);
+    const QPainterPath title = centredText(font(kScriptFamily, int(84 * s)), QStringLiteral("Marvelune"), titleBase);
     painter.setBrush(QColor(12, 4, 24, 150));
     painter.drawPath(title.translated(2.2 * s, 2.6 * s));
     QLinearGradient gold(0, titleBase.y() - 52 * s, 0, titleBase.y() + 12 * s);
@@ -346,14 +346,14 @@ void paintCoverArt(QPainter &painter, const QSizeF &size)
     painter.drawPath(title);
 
     // Author above, subtitle and a flourish with a heart below the title.
-    QFont author = font(serifFamily, int(14 * s));
+    QFont author = font(kSerifFamily, int(14 * s));
     author.setLetterSpacing(QFont::AbsoluteSpacing, 5 * s);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(250, 226, 170, 235));
     painter.drawPath(centredText(author, QStringLiteral("KELVARO"), QPointF(w * 0.5, h * 0.085)));
 
     painter.setBrush(QColor(255, 214, 222));
-    painter.drawPath(centredText(font(serifFamily, int(17 * s), QFont::Normal, true),
+    painter.drawPath(centredText(font(kSerifFamily, int(17 * s), QFont::Normal, true),
                                  QStringLiteral("A Romantic Nepali Novel"), QPointF(w * 0.5, titleBase.y() + 32 * s)));
 
     const qreal flourishY = titleBase.y() + 46 * s;
@@ -366,4 +366,4 @@ void paintCoverArt(QPainter &painter, const QSizeF &size)
     painter.restore();
 }
 
-} // namespace ArtKit
+} // namespace imagegenerator::art

@@ -8,32 +8,34 @@
 
 #include <algorithm>
 
+namespace imagegenerator {
+
 namespace {
 
-constexpr int photoWidth = 333;
-constexpr int photoHeight = 500;
+constexpr int kPhotoWidth = 333;
+constexpr int kPhotoHeight = 500;
 // The main menu draws yellow and red text over the top of the photo, so the
 // table stays in shadow down to about this row.
-constexpr int calmRows = 160;
+constexpr int kCalmRows = 160;
 
 // A dark walnut table seen from above, lit from below the middle.
 QImage woodTable()
 {
-    QImage image(photoWidth, photoHeight, QImage::Format_RGB32);
-    for (int y = 0; y < photoHeight; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+    QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kPhotoHeight; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         const int plank = (y + 40) / 118;
         const bool seam = (y + 40) % 118 < 2;
-        for (int x = 0; x < photoWidth; ++x) {
+        for (int x = 0; x < kPhotoWidth; ++x) {
             const qreal wobble = 6.0 * qSin(x * 0.011 + plank * 1.7) + 2.0 * qSin(x * 0.047 + plank);
-            const qreal grain = 0.5 + 0.5 * qSin((y + wobble) * 0.9 + ArtKit::noise(x / 9, y / 3, plank) / 255.0);
-            const qreal streak = ArtKit::noise(x / 23, y, 77 + plank) / 255.0;
+            const qreal grain = 0.5 + 0.5 * qSin((y + wobble) * 0.9 + art::noise(x / 9, y / 3, plank) / 255.0);
+            const qreal streak = art::noise(x / 23, y, 77 + plank) / 255.0;
             qreal light = 0.72 + 0.18 * grain + 0.1 * streak;
             if (seam)
                 light *= 0.45;
 
             // Shadowed top, a warm pool of light around the book, dark corners.
-            const qreal top = std::clamp((y - calmRows + 40) / 160.0, 0.0, 1.0);
+            const qreal top = std::clamp((y - kCalmRows + 40) / 160.0, 0.0, 1.0);
             const qreal shade = 0.30 + 0.70 * top * top * (3 - 2 * top);
             const qreal dx = (x - 166.0) / 260.0;
             const qreal dy = (y - 340.0) / 330.0;
@@ -57,10 +59,9 @@ QPainterPath petal(QPointF at, qreal length, qreal angle)
     return transform.map(path);
 }
 
-void paintPetals(QPainter &painter)
+void paintPetals(QPainter& painter)
 {
-    struct Petal
-    {
+    struct Petal {
         qreal x;
         qreal y;
         qreal length;
@@ -69,7 +70,7 @@ void paintPetals(QPainter &painter)
     static const Petal petals[] = {{24, 300, 20, 20}, {38, 420, 17, 150}, {296, 246, 19, 200},
                                    {306, 446, 22, 70}, {18, 470, 15, 300}, {278, 488, 16, 110},
                                    {160, 490, 14, 260}};
-    for (const Petal &p : petals) {
+    for (const Petal& p : petals) {
         const QPainterPath shape = petal(QPointF(p.x, p.y), p.length, p.angle);
         painter.setBrush(QColor(0, 0, 0, 90));
         painter.drawPath(shape.translated(2, 3));
@@ -83,11 +84,11 @@ void paintPetals(QPainter &painter)
 }
 
 // Out-of-focus candle lights in the shadowed top, faint enough for text.
-void paintBokeh(QPainter &painter)
+void paintBokeh(QPainter& painter)
 {
     for (int i = 0; i < 9; ++i) {
-        const QPointF centre(photoWidth * ArtKit::noise(i, 1, 500) / 255.0, 12 + 130 * ArtKit::noise(i, 2, 500) / 255.0);
-        const qreal radius = 8 + 16 * ArtKit::noise(i, 3, 500) / 255.0;
+        const QPointF centre(kPhotoWidth * art::noise(i, 1, 500) / 255.0, 12 + 130 * art::noise(i, 2, 500) / 255.0);
+        const qreal radius = 8 + 16 * art::noise(i, 3, 500) / 255.0;
         QRadialGradient glow(centre, radius);
         glow.setColorAt(0.0, QColor(255, 170, 90, 20));
         glow.setColorAt(0.7, QColor(255, 150, 80, 12));
@@ -97,7 +98,7 @@ void paintBokeh(QPainter &painter)
     }
 }
 
-void paintBook(QPainter &painter)
+void paintBook(QPainter& painter)
 {
     const QSizeF coverSize(212, 312);
     const QPointF centre(168, 322);
@@ -108,12 +109,12 @@ void paintBook(QPainter &painter)
     const QRectF cover(QPointF(0, 0), coverSize);
 
     // Soft shadow of the whole volume on the table.
-    QImage shadow = ArtKit::canvas(int(coverSize.width()) + 60, int(coverSize.height()) + 60);
+    QImage shadow = art::canvas(int(coverSize.width()) + 60, int(coverSize.height()) + 60);
     {
         QPainter shadowPainter(&shadow);
         shadowPainter.fillRect(QRectF(30, 30, coverSize.width() + 8, coverSize.height() + 8), QColor(0, 0, 0, 200));
     }
-    painter.drawImage(QPointF(-30 + 7, -30 + 10), ArtKit::blurred(shadow, 7));
+    painter.drawImage(QPointF(-30 + 7, -30 + 10), art::blurred(shadow, 7));
 
     // Back board, page edges, then the front board.
     painter.setPen(Qt::NoPen);
@@ -146,7 +147,7 @@ void paintBook(QPainter &painter)
     QPainterPath board;
     board.addRoundedRect(cover, 3, 3);
     painter.setClipPath(board);
-    ArtKit::paintCoverArt(painter, coverSize);
+    art::paintCoverArt(painter, coverSize);
     // The hinge groove of a hard cover, and the gloss of the printed jacket.
     QLinearGradient hinge(0, 0, 18, 0);
     hinge.setColorAt(0.0, QColor(0, 0, 0, 120));
@@ -167,11 +168,11 @@ void paintBook(QPainter &painter)
     painter.drawRoundedRect(cover, 3, 3);
 
     // The publisher's name at the foot of the cover.
-    QFont imprint = ArtKit::font(ArtKit::brandFamily, 10, QFont::DemiBold);
+    QFont imprint = art::font(art::kBrandFamily, 10, QFont::DemiBold);
     imprint.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(250, 230, 190, 230));
-    painter.drawPath(ArtKit::centredText(imprint, QStringLiteral("DRAVIMO"), QPointF(coverSize.width() / 2 + 4, coverSize.height() - 3)));
+    painter.drawPath(art::centredText(imprint, QStringLiteral("DRAVIMO"), QPointF(coverSize.width() / 2 + 4, coverSize.height() - 3)));
     painter.restore();
 }
 
@@ -192,6 +193,8 @@ QImage paintBookPhoto()
     painter.setPen(Qt::NoPen);
     paintPetals(painter);
     painter.end();
-    ArtKit::addGrain(image, 4, 333);
+    art::addGrain(image, 4, 333);
     return image;
 }
+
+} // namespace imagegenerator

@@ -3,12 +3,16 @@
 
 #include <QPainter>
 
+namespace imagegenerator {
+
 QImage paintCover()
 {
     QImage image(336, 336, QImage::Format_RGB32);
     QPainter painter(&image);
-    ArtKit::paintCoverArt(painter, image.size());
+    art::paintCoverArt(painter, image.size());
     painter.end();
-    ArtKit::addGrain(image, 3, 336);
+    art::addGrain(image, 3, 336);
     return image;
 }
+
+} // namespace imagegenerator

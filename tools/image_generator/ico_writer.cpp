@@ -8,25 +8,27 @@
 
 #include <stdexcept>
 
+namespace imagegenerator {
+
 namespace {
 
-constexpr int iconDirSize = 6;
-constexpr int iconDirEntrySize = 16;
-constexpr int bitmapInfoHeaderSize = 40;
+constexpr int kIconDirSize = 6;
+constexpr int kIconDirEntrySize = 16;
+constexpr int kBitmapInfoHeaderSize = 40;
 
-void appendU8(QByteArray &out, int value)
+void appendU8(QByteArray& out, int value)
 {
     out.append(char(value & 0xff));
 }
 
-void appendU16(QByteArray &out, quint16 value)
+void appendU16(QByteArray& out, quint16 value)
 {
     char bytes[2];
     qToLittleEndian(value, bytes);
     out.append(bytes, 2);
 }
 
-void appendU32(QByteArray &out, quint32 value)
+void appendU32(QByteArray& out, quint32 value)
 {
     char bytes[4];
     qToLittleEndian(value, bytes);
@@ -44,10 +46,10 @@ bool isOpaqueForMask(QRgb pixel)
     return qAlpha(pixel) >= 128;
 }
 
-void appendBitmapInfoHeader(QByteArray &out, const QImage &image, int bits, int pixelBytes)
+void appendBitmapInfoHeader(QByteArray& out, const QImage& image, int bits, int pixelBytes)
 {
     const int maskBytes = rowStride(image.width(), 1) * image.height();
-    appendU32(out, bitmapInfoHeaderSize);
+    appendU32(out, kBitmapInfoHeaderSize);
     appendU32(out, quint32(image.width()));
     // The height counts the colour bitmap and the AND mask together.
     appendU32(out, quint32(image.height() * 2));
@@ -62,7 +64,7 @@ void appendBitmapInfoHeader(QByteArray &out, const QImage &image, int bits, int 
 }
 
 // One bit per pixel, set where the screen shows through; rows bottom-up.
-void appendAndMask(QByteArray &out, const QImage &image, bool (*isOpaque)(QRgb))
+void appendAndMask(QByteArray& out, const QImage& image, bool (*isOpaque)(QRgb))
 {
     const int stride = rowStride(image.width(), 1);
     for (int y = image.height() - 1; y >= 0; --y) {
@@ -75,7 +77,7 @@ void appendAndMask(QByteArray &out, const QImage &image, bool (*isOpaque)(QRgb))
     }
 }
 
-QByteArray encodePalette(const QImage &image, int bits)
+QByteArray encodePalette(const QImage& image, int bits)
 {
     const int paletteSize = 1 << bits;
     // Index 0 stays black: masked pixels must be black so that the screen
@@ -110,7 +112,7 @@ QByteArray encodePalette(const QImage &image, int bits)
     return out;
 }
 
-QByteArray encodeBgra(const QImage &image)
+QByteArray encodeBgra(const QImage& image)
 {
     QByteArray out;
     appendBitmapInfoHeader(out, image, 32, image.width() * 4 * image.height());
@@ -128,7 +130,7 @@ QByteArray encodeBgra(const QImage &image)
     return out;
 }
 
-QByteArray encodePng(const QImage &image)
+QByteArray encodePng(const QImage& image)
 {
     QByteArray out;
     QBuffer buffer(&out);
@@ -155,7 +157,7 @@ int bitCountOf(IcoWriter::Encoding encoding)
 
 } // namespace
 
-void IcoWriter::addImage(const QImage &image, Encoding encoding)
+void IcoWriter::addImage(const QImage& image, Encoding encoding)
 {
     if (image.width() < 1 || image.width() > 256 || image.height() < 1 || image.height() > 256)
         throw std::invalid_argument("icon images must be 1 to 256 pixels wide and high");
@@ -190,8 +192,8 @@ QByteArray IcoWriter::toByteArray() const
     appendU16(out, 1); // 1: icon, 2 would be a cursor
     appendU16(out, quint16(m_entries.size()));
 
-    quint32 offset = quint32(iconDirSize + iconDirEntrySize * m_entries.size());
-    for (const Entry &entry : m_entries) {
+    quint32 offset = quint32(kIconDirSize + kIconDirEntrySize * m_entries.size());
+    for (const Entry& entry : m_entries) {
         // A width or height of 256 is stored as 0.
         appendU8(out, entry.width % 256);
         appendU8(out, entry.height % 256);
@@ -203,7 +205,9 @@ QByteArray IcoWriter::toByteArray() const
         appendU32(out, offset);
         offset += quint32(entry.data.size());
     }
-    for (const Entry &entry : m_entries)
+    for (const Entry& entry : m_entries)
         out.append(entry.data);
     return out;
 }
+
+} // namespace imagegenerator

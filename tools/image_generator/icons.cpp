@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace imagegenerator {
+
 namespace {
 
 // Outlines stay one device pixel wide at small sizes and grow slowly above.
@@ -17,7 +19,7 @@ qreal outlineWidth(int size)
     return std::max(1.0, size / 36.0);
 }
 
-QPainterPath mirrored(const QPainterPath &path, qreal axisX)
+QPainterPath mirrored(const QPainterPath& path, qreal axisX)
 {
     QTransform transform;
     transform.translate(2 * axisX, 0);
@@ -29,7 +31,7 @@ QPainterPath mirrored(const QPainterPath &path, qreal axisX)
 
 QImage paintBookIcon(int size)
 {
-    QImage image = ArtKit::canvas(size, size);
+    QImage image = art::canvas(size, size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // Drawn on a 32-unit grid.
@@ -71,8 +73,7 @@ QImage paintBookIcon(int size)
 
     // Lines of print following the curve of the pages; a heart on the right
     // page where there is room for it.
-    struct Print
-    {
+    struct Print {
         int lines;
         qreal first;
         qreal spacing;
@@ -95,7 +96,7 @@ QImage paintBookIcon(int size)
     if (roomForHeart) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(222, 34, 66));
-        painter.drawPath(ArtKit::heart(QPointF(22.6 * u, 14.6 * u), 7.4 * u));
+        painter.drawPath(art::heart(QPointF(22.6 * u, 14.6 * u), 7.4 * u));
     }
 
     painter.setPen(QPen(ink, pen, Qt::SolidLine, Qt::RoundCap));
@@ -130,7 +131,7 @@ QImage paintArrowPointer(int size)
     const QColor navy(10, 34, 128);
     const QColor top(92, 176, 255);
     const QColor bottom(16, 82, 226);
-    QImage image = ArtKit::canvas(size, size);
+    QImage image = art::canvas(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             QColor colour = Qt::transparent;
@@ -158,7 +159,7 @@ QImage paintArrowPointer(int size)
 
 QImage paintMusicNote(int size)
 {
-    QImage image = ArtKit::canvas(size, size);
+    QImage image = art::canvas(size, size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
@@ -189,7 +190,7 @@ QImage paintMusicNote(int size)
     const QPointF head2(s * 0.66, s * 0.63);
     const qreal headRx = s * 0.12;
     const qreal headRy = s * 0.088;
-    for (const QPointF &head : {head1, head2}) {
+    for (const QPointF& head : {head1, head2}) {
         QPainterPath ellipse;
         ellipse.addEllipse(QPointF(0, 0), headRx, headRy);
         QTransform transform;
@@ -221,7 +222,7 @@ QImage paintMusicNote(int size)
 
 QImage paintReloadIcon(int size)
 {
-    QImage image = ArtKit::canvas(size, size);
+    QImage image = art::canvas(size, size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
@@ -232,20 +233,20 @@ QImage paintReloadIcon(int size)
     const QPointF centre(s * 0.5, s * 0.479);
     const qreal radius = s * 0.369;
     const qreal width = s * 0.171;
-    constexpr qreal gapStart = 30;
-    constexpr qreal gapEnd = 84;
+    constexpr qreal kGapStart = 30;
+    constexpr qreal kGapEnd = 84;
     const QRectF ring(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
 
     QPainterPath arc;
-    arc.arcMoveTo(ring, gapEnd);
-    arc.arcTo(ring, gapEnd, 360 - (gapEnd - gapStart));
+    arc.arcMoveTo(ring, kGapEnd);
+    arc.arcTo(ring, kGapEnd, 360 - (kGapEnd - kGapStart));
     QPainterPathStroker stroker;
     stroker.setWidth(width);
     stroker.setCapStyle(Qt::FlatCap);
     QPainterPath shape = stroker.createStroke(arc);
 
     // The arrowhead at the arc's end, pointing on round the circle.
-    const qreal angle = qDegreesToRadians(gapStart);
+    const qreal angle = qDegreesToRadians(kGapStart);
     const QPointF end = centre + QPointF(radius * qCos(angle), -radius * qSin(angle));
     const QPointF outward(qCos(angle), -qSin(angle));
     const QPointF along(-qSin(angle), -qCos(angle));
@@ -273,3 +274,5 @@ QImage paintReloadIcon(int size)
     }
     return image;
 }
+
+} // namespace imagegenerator

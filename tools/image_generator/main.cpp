@@ -16,30 +16,31 @@
 #include <functional>
 #include <stdexcept>
 
+using namespace imagegenerator;
+
 namespace {
 
 using Encoding = IcoWriter::Encoding;
 
-struct IconImage
-{
+struct IconImage {
     int size;
     Encoding encoding;
 };
 
 // Two 16-colour images, for window icons and the pointer.
-const QList<IconImage> smallIconLayout{{32, Encoding::Palette4}, {16, Encoding::Palette4}};
+const QList<IconImage> kSmallIconLayout{{32, Encoding::Palette4}, {16, Encoding::Palette4}};
 
 // Thirteen images: four sizes at 4 and at 8 bits, the PNG 256, the four sizes with alpha.
-const QList<IconImage> fullIconLayout{
+const QList<IconImage> kFullIconLayout{
     {48, Encoding::Palette4}, {32, Encoding::Palette4}, {24, Encoding::Palette4}, {16, Encoding::Palette4},
     {48, Encoding::Palette8}, {32, Encoding::Palette8}, {24, Encoding::Palette8}, {16, Encoding::Palette8},
     {256, Encoding::Png},     {48, Encoding::Bgra32},   {32, Encoding::Bgra32},   {24, Encoding::Bgra32},
     {16, Encoding::Bgra32}};
 
 // Sizes of the book icon for the desktop's hicolor icon theme.
-const QList<int> desktopIconSizes{48, 64, 128, 256};
+const QList<int> kDesktopIconSizes{48, 64, 128, 256};
 
-QByteArray encodeImage(const QImage &image, const char *format, int quality)
+QByteArray encodeImage(const QImage& image, const char* format, int quality)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -53,21 +54,20 @@ QByteArray encodeImage(const QImage &image, const char *format, int quality)
 
 // Baseline JPEG with three colour components: Qt's writer is baseline unless
 // asked for progressive, and an RGB image keeps all three components.
-QByteArray jpeg(const QImage &image)
+QByteArray jpeg(const QImage& image)
 {
     return encodeImage(image.convertToFormat(QImage::Format_RGB32), "jpeg", 92);
 }
 
-QByteArray icon(const std::function<QImage(int)> &paint, const QList<IconImage> &layout)
+QByteArray icon(const std::function<QImage(int)>& paint, const QList<IconImage>& layout)
 {
     IcoWriter writer;
-    for (const IconImage &entry : layout)
+    for (const IconImage& entry : layout)
         writer.addImage(paint(entry.size), entry.encoding);
     return writer.toByteArray();
 }
 
-struct Output
-{
+struct Output {
     QString fileName;
     std::function<QByteArray()> make;
 };
@@ -79,19 +79,19 @@ QList<Output> outputs()
         {"book_photo.jpg", [] { return jpeg(paintBookPhoto()); }},
         {"sunset_background.jpg", [] { return jpeg(paintSunsetBackground()); }},
         {"cover.jpg", [] { return jpeg(paintCover()); }},
-        {"book_icon.ico", [] { return icon(paintBookIcon, smallIconLayout); }},
-        {"arrow_pointer.ico", [] { return icon(paintArrowPointer, smallIconLayout); }},
-        {"music_note.ico", [] { return icon(paintMusicNote, fullIconLayout); }},
-        {"reload.ico", [] { return icon(paintReloadIcon, fullIconLayout); }},
+        {"book_icon.ico", [] { return icon(paintBookIcon, kSmallIconLayout); }},
+        {"arrow_pointer.ico", [] { return icon(paintArrowPointer, kSmallIconLayout); }},
+        {"music_note.ico", [] { return icon(paintMusicNote, kFullIconLayout); }},
+        {"reload.ico", [] { return icon(paintReloadIcon, kFullIconLayout); }},
     };
-    for (int size : desktopIconSizes) {
+    for (int size : kDesktopIconSizes) {
         list.append({QStringLiteral("desktop/book_icon_%1.png").arg(size),
                      [size] { return encodeImage(paintBookIcon(size), "png", -1); }});
     }
     return list;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -100,7 +100,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     // Painting text needs a GUI application, but no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -114,14 +114,14 @@ int main(int argc, char *argv[])
     }
     const QDir folder(arguments.at(1));
     try {
-        for (const Output &output : outputs()) {
+        for (const Output& output : outputs()) {
             const QString path = folder.filePath(output.fileName);
             if (!QDir().mkpath(QFileInfo(path).path()))
                 throw std::runtime_error("cannot create the folder of " + path.toStdString());
             writeFile(path, output.make());
             std::printf("wrote %s\n", qPrintable(path));
         }
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "image_generator: %s\n", error.what());
         return 1;
     }

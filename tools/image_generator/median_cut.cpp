@@ -6,10 +6,11 @@
 #include <array>
 #include <limits>
 
+namespace imagegenerator {
+
 namespace {
 
-struct Bin
-{
+struct Bin {
     QRgb colour = 0;
     int count = 0;
 };
@@ -30,12 +31,12 @@ int channel(QRgb colour, int which)
 
 // The channel with the widest spread, and that spread weighted by the pixel
 // count, so that large areas of similar colour get split before rare outliers.
-std::pair<int, qint64> widestChannel(const Box &box)
+std::pair<int, qint64> widestChannel(const Box& box)
 {
     std::array<int, 3> low{255, 255, 255};
     std::array<int, 3> high{0, 0, 0};
     qint64 pixels = 0;
-    for (const Bin &bin : box) {
+    for (const Bin& bin : box) {
         for (int c = 0; c < 3; ++c) {
             low[c] = std::min(low[c], channel(bin.colour, c));
             high[c] = std::max(high[c], channel(bin.colour, c));
@@ -50,13 +51,13 @@ std::pair<int, qint64> widestChannel(const Box &box)
     return {best, qint64(high[best] - low[best]) * pixels};
 }
 
-QRgb meanColour(const Box &box)
+QRgb meanColour(const Box& box)
 {
     qint64 r = 0;
     qint64 g = 0;
     qint64 b = 0;
     qint64 pixels = 0;
-    for (const Bin &bin : box) {
+    for (const Bin& bin : box) {
         r += qint64(qRed(bin.colour)) * bin.count;
         g += qint64(qGreen(bin.colour)) * bin.count;
         b += qint64(qBlue(bin.colour)) * bin.count;
@@ -67,7 +68,7 @@ QRgb meanColour(const Box &box)
 
 } // namespace
 
-QList<QRgb> medianCutPalette(const QImage &image, int colourCount)
+QList<QRgb> medianCutPalette(const QImage& image, int colourCount)
 {
     QHash<QRgb, int> histogram;
     for (int y = 0; y < image.height(); ++y) {
@@ -83,7 +84,7 @@ QList<QRgb> medianCutPalette(const QImage &image, int colourCount)
     if (all.isEmpty())
         return {};
     // Hash order is not stable between runs; sorting keeps the output reproducible.
-    std::sort(all.begin(), all.end(), [](const Bin &a, const Bin &b) { return a.colour < b.colour; });
+    std::sort(all.begin(), all.end(), [](const Bin& a, const Bin& b) { return a.colour < b.colour; });
 
     QList<Box> boxes{all};
     while (boxes.size() < colourCount) {
@@ -104,13 +105,13 @@ QList<QRgb> medianCutPalette(const QImage &image, int colourCount)
             break;
 
         Box box = boxes.takeAt(splitIndex);
-        std::sort(box.begin(), box.end(), [splitChannel](const Bin &a, const Bin &b) {
+        std::sort(box.begin(), box.end(), [splitChannel](const Bin& a, const Bin& b) {
             const int ca = channel(a.colour, splitChannel);
             const int cb = channel(b.colour, splitChannel);
             return ca != cb ? ca < cb : a.colour < b.colour;
         });
         qint64 total = 0;
-        for (const Bin &bin : box)
+        for (const Bin& bin : box)
             total += bin.count;
         qint64 running = 0;
         qsizetype cut = 1;
@@ -125,12 +126,12 @@ QList<QRgb> medianCutPalette(const QImage &image, int colourCount)
     }
 
     QList<QRgb> palette;
-    for (const Box &box : boxes)
+    for (const Box& box : boxes)
         palette.append(meanColour(box));
     return palette;
 }
 
-int nearestPaletteIndex(const QList<QRgb> &palette, QRgb pixel)
+int nearestPaletteIndex(const QList<QRgb>& palette, QRgb pixel)
 {
     int best = 0;
     int bestDistance = std::numeric_limits<int>::max();
@@ -147,3 +148,5 @@ int nearestPaletteIndex(const QList<QRgb> &palette, QRgb pixel)
     }
     return best;
 }
+
+} // namespace imagegenerator

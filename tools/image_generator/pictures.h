@@ -2,6 +2,8 @@
 
 class QImage;
 
+namespace imagegenerator {
+
 // Each picture of the program, drawn at its final pixel size.
 QImage paintBanner();
 QImage paintBookPhoto();
@@ -14,3 +16,5 @@ QImage paintBookIcon(int size);
 QImage paintArrowPointer(int size);
 QImage paintMusicNote(int size);
 QImage paintReloadIcon(int size);
+
+} // namespace imagegenerator
