@@ -3,6 +3,7 @@
 //          for our control, a bare libmpv handle (the floor) and Qt Multimedia's QMediaPlayer;
 //   memory: resident memory per additional playing control;
 //   CPU: processor time per second of playback, one control and several at once.
+#include "episodes/episode_layout.h"
 #include "player/background_teardown.h"
 #include "player/media_player_control.h"
 #include "product/product_info.h"
@@ -46,14 +47,10 @@ constexpr int kEpisodeKbps = 128;
 
 using StartProbe = std::function<std::optional<double>(const QByteArray& url)>;
 
+// The settings an episode window hands its player, on the bench's URL.
 MediaPlayerSettings episodeSettings(const QByteArray& url)
 {
-    MediaPlayerSettings settings;
-    settings.URL = QString::fromLatin1(url);
-    settings.invokeURLs = false;
-    settings.uiMode = QStringLiteral("mini");
-    settings.enableContextMenu = false;
-    return settings;
+    return episodes::episodePlayerSettings(QString::fromLatin1(url));
 }
 
 // Milliseconds from creation to the first audio position of our control.
