@@ -44,11 +44,10 @@ std::vector<toolkit::EventBinding> MarveluneSplash::eventBindings()
 
 toolkit::Status MarveluneSplash::Timer1_Timer()
 {
-    toolkit::HandlerFrame frame(*this);
     // The menu is on screen before the splash goes; the timer goes with the splash, so this runs once.
     toolkit::showDefaultInstance<menu::Quorbel>();
-    toolkit::unloadOwnWindow(frame);
-    return frame.success();
+    toolkit::unloadOwnWindow(*this);
+    return toolkit::kStatusOk;
 }
 
 } // namespace app

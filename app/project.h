@@ -4,7 +4,7 @@
 
 namespace app {
 
-// Everything the toolkit needs to run the program: its windows, the first of them, its names.
+// Everything the toolkit needs to run the program: its names and its start-up window.
 toolkit::ProjectDescription marveluneProject();
 
 } // namespace app

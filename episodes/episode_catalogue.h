@@ -13,9 +13,6 @@ enum class CreditText { Episode, Interview };
 
 // What one episode window class has of its own; everything else is the shared layout.
 struct EpisodeRow {
-    QString windowClass;
-    QString menuButton;
-    QString buttonCaption;
     QString captionPrefix;
     CreditText creditText = CreditText::Episode;
     toolkit::OleColor creditColor = 0;
@@ -25,10 +22,11 @@ struct EpisodeRow {
 
 inline constexpr std::size_t kEpisodeCount = 12;
 
+// In episode order: the row of the class of episode number n is row n - 1.
 const std::array<EpisodeRow, kEpisodeCount>& catalogue();
-// The row of a window class; every class in the program has one.
-const EpisodeRow& catalogueRow(const QString& windowClass);
 
+// "Episode01" ... "Episode12": the name of the window class of episode number n.
+QString windowClassName(int number);
 QString windowCaption(const EpisodeRow& row);
 QString creditCaption(CreditText text);
 

@@ -66,12 +66,13 @@ void redirectFileHostForTesting(const QString& origin)
     testOrigin() = origin;
 }
 
-toolkit::FormDescription episodeLayout(const EpisodeRow& row)
+toolkit::FormDescription episodeLayout(int number)
 {
     using namespace toolkit;
+    const EpisodeRow& row = catalogue()[number - 1];
     const player::MediaPlayerSettings settings = episodePlayerSettings(row.mediaLocation);
     return {
-        .name = row.windowClass,
+        .name = windowClassName(number),
         .properties = {.caption = windowCaption(row),
                        .borderStyle = row.border,
                        .maxButton = false,

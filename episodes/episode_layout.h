@@ -10,12 +10,11 @@ struct MediaPlayerSettings;
 
 namespace episodes {
 
-struct EpisodeRow;
-
-// The one layout all twelve episode windows share, completed with one catalogue row.
-toolkit::FormDescription episodeLayout(const EpisodeRow& row);
+// The one layout all twelve episode windows share, completed with the catalogue row of episode number n.
+toolkit::FormDescription episodeLayout(int number);
 
 // The settings every episode window hands its player; only the address differs between windows.
+// The player's tests and benchmark use them too, so that they exercise the player as the windows do.
 player::MediaPlayerSettings episodePlayerSettings(const QString& mediaLocation);
 
 // Tests point every new player at a local server (scheme, host and port) in place of the file host;

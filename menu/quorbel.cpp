@@ -39,9 +39,8 @@ std::vector<toolkit::EventBinding> Quorbel::eventBindings()
 template <class EpisodeClass>
 toolkit::Status Quorbel::showEpisode()
 {
-    toolkit::HandlerFrame frame(*this);
     toolkit::showDefaultInstance<EpisodeClass>();
-    return frame.success();
+    return toolkit::kStatusOk;
 }
 
 toolkit::Status Quorbel::Command1_Click([[maybe_unused]] short Index)
@@ -117,7 +116,6 @@ toolkit::Status Quorbel::Label1_Click()
 
 toolkit::Status Quorbel::openWebPage(const QString& address)
 {
-    toolkit::HandlerFrame frame(*this);
     // The window must still be there before anything is converted or handed to the shell.
     toolkit::WindowHandle handle = 0;
     toolkit::checkStatus(hWnd(handle));
@@ -126,7 +124,7 @@ toolkit::Status Quorbel::openWebPage(const QString& address)
     // The shell's result is not looked at: a page that cannot open brings no message of ours.
     shell::shellExecuteABinding().call(handle, nullptr, page.get(), nullptr, workingDirectory.get(), shell::kShowNormal);
     shell::recordLastDllError();
-    return frame.success();
+    return toolkit::kStatusOk;
 }
 
 } // namespace menu

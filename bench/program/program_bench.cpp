@@ -18,6 +18,7 @@
 #include "support/process_stats.h"
 #include "support/ui_stall_probe.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -186,8 +187,8 @@ void showMenu()
 
 void openFromMenu(const EpisodeWindowClass& episode)
 {
-    if (!clickButton(menuWindow(), episode.row.menuButton))
-        throw std::runtime_error("the menu has no button " + episode.row.menuButton.toStdString());
+    if (!clickButton(menuWindow(), episode.menuButton))
+        throw std::runtime_error("the menu has no button " + episode.menuButton.toStdString());
     waitFor([&] { return hasSounded(episode.window()); }, "an episode to play");
 }
 
@@ -279,7 +280,7 @@ void clickTimings(const QByteArray& origin)
 
         QElapsedTimer clock;
         clock.start();
-        clickButton(menuWindow(), episode.row.menuButton);
+        clickButton(menuWindow(), episode.menuButton);
         waitFor([&] { return isOnScreen(episode.window()); }, "the episode window on screen");
         onScreen.push_back(double(clock.nsecsElapsed()) / 1e6);
         waitFor([&] { return hasSounded(episode.window()); }, "the episode's first audio position");
@@ -290,7 +291,8 @@ void clickTimings(const QByteArray& origin)
         idle(kSettleMs / 4);
     }
     const double baseline = best(bare);
-    const QString button = QStringLiteral("click \"%1\" to ").arg(episode.row.buttonCaption);
+    const auto* menuButton = qobject_cast<const QAbstractButton*>(menuWindow()->childControl(episode.menuButton));
+    const QString button = QStringLiteral("click \"%1\" to ").arg(menuButton->text());
     const QString suffix = QStringLiteral(" (best of %1)").arg(kTimingRuns);
     const QString against = QStringLiteral("bare libmpv to first position ") + ms(baseline);
     print({button + QStringLiteral("window on screen") + suffix, ms(best(onScreen)), against, best(onScreen) / baseline,

@@ -2,7 +2,6 @@
 
 #include "form_window.h"
 #include "program.h"
-#include "runtime_error.h"
 
 namespace toolkit {
 
@@ -20,7 +19,7 @@ Status Form::Show()
 {
     if (!m_window) {
         const Status status = load();
-        if (status < 0)
+        if (status.failed())
             return status;
         m_window->display();
         return kStatusOk;
@@ -83,8 +82,12 @@ void Form::raiseEvent(const QString& control, Event event, short index)
 {
     for (const EventBinding& binding : m_bindings) {
         if (binding.control == control && binding.event == event) {
-            // The handler's frame keeps this instance alive; the binding lives as long as the instance.
-            Program::dispatch([&binding, index] { return binding.handler(index); });
+            Program::dispatch([this, &binding, index] {
+                // A counted reference for the handler's run keeps this instance, and with it the
+                // binding that runs, alive even where nothing else holds the instance.
+                const std::shared_ptr<Form> self = shared_from_this();
+                return binding.handler(index);
+            });
             return;
         }
     }

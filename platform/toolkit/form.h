@@ -1,7 +1,7 @@
 #pragma once
 
 #include "form_description.h"
-#include "status.h"
+#include "runtime_error.h"
 
 #include <QPointer>
 #include <QString>

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include <algorithm>
-
 namespace toolkit {
 
 namespace {
@@ -44,12 +42,8 @@ int Program::run(int& argc, char** argv, const ProjectDescription& project)
     QApplication::setQuitOnLastWindowClosed(false);
     setTitle(project.title);
 
-    const auto startUp = std::find_if(project.formClasses.begin(), project.formClasses.end(),
-                                      [&](const FormClass& form) { return form.name == project.startUpForm; });
     dispatch([&] {
-        if (startUp == project.formClasses.end())
-            throw RuntimeError(error::kInternal, QStringLiteral("The start-up window '%1' is not in the project").arg(project.startUpForm));
-        checkStatus(startUp->showDefaultInstance());
+        project.showStartUpForm();
         return kStatusOk;
     });
 

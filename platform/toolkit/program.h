@@ -1,42 +1,22 @@
 #pragma once
 
-#include "default_instance.h"
 #include "form.h"
 #include "runtime_error.h"
-#include "status.h"
 
 #include <QString>
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace toolkit {
 
-// A window class of the project, by name, with the way to show its default instance.
-struct FormClass {
-    QString name;
-    std::function<Status()> showDefaultInstance;
-};
-
-template <class T>
-FormClass formClass(const QString& name)
-{
-    return {name, [] {
-                CreateDefaultInstance<T>();
-                return DefaultInstance<T>()->Show();
-            }};
-}
-
 struct ProjectDescription {
     QString title;
-    QString projectName;
-    QString fileName;
     QString version;
     QString companyName;
     QString desktopFileName;
-    QString startUpForm;
-    std::vector<FormClass> formClasses;
+    // Shows the start-up window: showDefaultInstance of its class.
+    void (*showStartUpForm)() = nullptr;
 };
 
 // The toolkit's run time: the message loop, the dispatch boundary of every handler, the default

@@ -9,4 +9,15 @@ RuntimeError::RuntimeError(int number, QString description)
 {
 }
 
+Status fail(int errorNumber, QString description)
+{
+    return Status(RuntimeError(errorNumber, std::move(description)));
+}
+
+void checkStatus(const Status& status)
+{
+    if (status.failed())
+        throw status.error();
+}
+
 } // namespace toolkit

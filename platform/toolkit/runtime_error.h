@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace toolkit {
@@ -10,9 +11,10 @@ namespace toolkit {
 namespace error {
 inline constexpr int kOutOfMemory = 7;
 inline constexpr int kFileNotFound = 53;
-inline constexpr int kInvalidPicture = 481;
+inline constexpr int kObjectVariableNotSet = 91;
 inline constexpr int kObjectNotLoaded = 364;
 inline constexpr int kDllEntryPointNotFound = 453;
+inline constexpr int kInvalidPicture = 481;
 inline constexpr int kInternal = 51;
 } // namespace error
 
@@ -29,5 +31,33 @@ private:
     int m_number = 0;
     QString m_description;
 };
+
+// What every operation on a window or control returns: success, or a failure that carries the
+// run-time error the status check raises for it.
+class Status {
+public:
+    Status() = default;
+
+    bool failed() const { return m_error.has_value(); }
+    // Only for a failed status.
+    const RuntimeError& error() const { return *m_error; }
+
+private:
+    friend Status fail(int errorNumber, QString description);
+
+    explicit Status(RuntimeError error)
+        : m_error(std::move(error))
+    {
+    }
+
+    std::optional<RuntimeError> m_error;
+};
+
+inline const Status kStatusOk{};
+
+Status fail(int errorNumber, QString description);
+
+// Raises the run-time error of a failed status; success goes through.
+void checkStatus(const Status& status);
 
 } // namespace toolkit

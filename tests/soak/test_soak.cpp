@@ -226,21 +226,21 @@ void SoakTest::takeStep(int episode)
         m_open[episode] = false;
         break;
     case Step::ShowFromMenu:
-        QVERIFY(clickButton(windowOf<menu::Quorbel>(), episodeClass.row.menuButton));
+        QVERIFY(clickButton(windowOf<menu::Quorbel>(), episodeClass.menuButton));
         m_open[episode] = true;
         break;
     }
     std::uniform_int_distribution<int> pause(kShortestPauseMs, kLongestPauseMs);
     QTest::qWait(pause(m_random));
 
-    const QByteArray name = episodeClass.row.windowClass.toLatin1();
+    const QByteArray name = episodeClass.windowClass.toLatin1();
     if (step == Step::Reload || step == Step::DoubleReload)
         QTRY_VERIFY2_WITH_TIMEOUT(!before && episodeClass.window(), name.constData(), kStepTimeoutMs);
     if (step == Step::ShowFromMenu && wasOpen)
         QVERIFY2(before && episodeClass.window() == before, "showing an open window loads nothing");
     // One fresh window per reload, however many clicks reached the old one; none for an open window.
     const bool freshWindow = step == Step::Reload || step == Step::DoubleReload || (step == Step::ShowFromMenu && !wasOpen);
-    QCOMPARE(m_shows.count(episodeClass.row.windowClass), freshWindow ? 1 : 0);
+    QCOMPARE(m_shows.count(episodeClass.windowClass), freshWindow ? 1 : 0);
     verifyWindows();
 }
 
@@ -249,7 +249,7 @@ void SoakTest::verifyWindows() const
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
     QVERIFY(windowOf<menu::Quorbel>());
     for (std::size_t i = 0; i < episodes::kEpisodeCount; ++i)
-        QVERIFY2(bool(episodeWindowClasses()[i].window()) == m_open[i], qPrintable(episodeWindowClasses()[i].row.windowClass));
+        QVERIFY2(bool(episodeWindowClasses()[i].window()) == m_open[i], qPrintable(episodeWindowClasses()[i].windowClass));
     QCOMPARE(Program::loadedWindowCount(), 1 + int(std::count(m_open.begin(), m_open.end(), true)));
     QVERIFY(!Program::endStatus());
 }
@@ -263,12 +263,12 @@ void SoakTest::playEveryEpisodeAgain()
         if (FormWindow* window = episode.window())
             clickAt(window, kReloadStrip);
         else
-            QVERIFY(clickButton(windowOf<menu::Quorbel>(), episode.row.menuButton));
+            QVERIFY(clickButton(windowOf<menu::Quorbel>(), episode.menuButton));
         QTest::qWait(kShortestPauseMs);
     }
     m_open.fill(true);
     for (const EpisodeWindowClass& episode : episodeWindowClasses())
-        QTRY_VERIFY2_WITH_TIMEOUT(isPlaying(episode.window()), qPrintable(episode.row.windowClass), kPlayTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(isPlaying(episode.window()), qPrintable(episode.windowClass), kPlayTimeoutMs);
     verifyWindows();
 }
 

@@ -16,9 +16,12 @@ namespace {
 // What Qt names a thread pool's worker threads.
 const QByteArray kPoolWorkerName = "Thread (pooled)";
 
-const episodes::EpisodeRow& row(int index)
+template <class EpisodeClass>
+EpisodeWindowClass episodeWindowClass()
 {
-    return episodes::catalogue()[index];
+    constexpr int number = EpisodeClass::kNumber;
+    return {episodes::windowClassName(number), QStringLiteral("Command%1").arg(number), episodes::catalogue()[number - 1],
+            windowOf<EpisodeClass>};
 }
 
 } // namespace
@@ -27,18 +30,18 @@ const std::array<EpisodeWindowClass, episodes::kEpisodeCount>& episodeWindowClas
 {
     using namespace episodes;
     static const std::array<EpisodeWindowClass, kEpisodeCount> classes{{
-        {row(0), windowOf<Episode01>},
-        {row(1), windowOf<Episode02>},
-        {row(2), windowOf<Episode03>},
-        {row(3), windowOf<Episode04>},
-        {row(4), windowOf<Episode05>},
-        {row(5), windowOf<Episode06>},
-        {row(6), windowOf<Episode07>},
-        {row(7), windowOf<Episode08>},
-        {row(8), windowOf<Episode09>},
-        {row(9), windowOf<Episode10>},
-        {row(10), windowOf<Episode11>},
-        {row(11), windowOf<Episode12>},
+        episodeWindowClass<Episode01>(),
+        episodeWindowClass<Episode02>(),
+        episodeWindowClass<Episode03>(),
+        episodeWindowClass<Episode04>(),
+        episodeWindowClass<Episode05>(),
+        episodeWindowClass<Episode06>(),
+        episodeWindowClass<Episode07>(),
+        episodeWindowClass<Episode08>(),
+        episodeWindowClass<Episode09>(),
+        episodeWindowClass<Episode10>(),
+        episodeWindowClass<Episode11>(),
+        episodeWindowClass<Episode12>(),
     }};
     return classes;
 }

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "episodes/episode_catalogue.h"
-#include "toolkit/default_instance.h"
+#include "toolkit/window_operations.h"
 
 class QWidget;
 
@@ -28,6 +28,9 @@ namespace testsupport {
 inline constexpr QPoint kReloadStrip{300, 430};
 
 struct EpisodeWindowClass {
+    QString windowClass;
+    // The menu's button that shows the class: Command1 shows Episode01, and so on.
+    QString menuButton;
     const episodes::EpisodeRow& row;
     // The loaded window of the class's default instance, or null.
     toolkit::FormWindow* (*window)();

@@ -3,14 +3,10 @@
 
 #include "test_pictures.h"
 
-#include "toolkit/default_instance.h"
 #include "toolkit/form.h"
 #include "toolkit/form_window.h"
-#include "toolkit/global_object.h"
-#include "toolkit/handler_frame.h"
 #include "toolkit/program.h"
 #include "toolkit/runtime_error.h"
-#include "toolkit/status.h"
 #include "toolkit/window_operations.h"
 
 #include <QElapsedTimer>
@@ -93,12 +89,11 @@ private:
     // Unloads this window from its own handler and shows its class again, as an episode's reload does.
     Status reload()
     {
-        toolkit::HandlerFrame frame(*this);
-        toolkit::unloadOwnWindow(frame);
+        toolkit::unloadOwnWindow(*this);
         m_embeddedAliveAfterUnload = StandInControl::s_alive;
         toolkit::showDefaultInstance<Reloadable>();
         ++m_reloads;
-        return frame.success();
+        return kStatusOk;
     }
 
     int m_reloads = 0;
@@ -138,15 +133,14 @@ public:
 
     Status Command1_Click()
     {
-        toolkit::HandlerFrame frame(*this);
         const auto temporary = std::make_shared<Temporary>();
         m_temporary = temporary;
         // A counted reference held across the failing step, as an Unload's temporary is.
-        auto temp = frame.self();
+        auto temp = shared_from_this();
         toolkit::CreateDefaultInstance<Broken>();
         toolkit::checkStatus(toolkit::DefaultInstance<Broken>()->Show());
         ++m_stepsAfterFailure;
-        return frame.success();
+        return kStatusOk;
     }
 
     bool temporaryReleased() const { return m_temporary.expired(); }
@@ -181,14 +175,10 @@ public:
 
     Status Timer1_Timer()
     {
-        toolkit::HandlerFrame frame(*this);
         m_ticks.push_back(m_sinceLoad.elapsed());
-        if (int(m_ticks.size()) == m_unloadAtTick) {
-            toolkit::CreateDefaultInstance<toolkit::GlobalObject>();
-            auto temp = frame.self();
-            toolkit::checkStatus(toolkit::Global()->Unload(temp));
-        }
-        return frame.success();
+        if (int(m_ticks.size()) == m_unloadAtTick)
+            toolkit::unloadOwnWindow(*this);
+        return kStatusOk;
     }
 
     Status showAndStartClock()
@@ -252,7 +242,7 @@ private slots:
     void failingShowRaisesTheRuntimeError();
     void statusCheck_data();
     void statusCheck();
-    void failureDescriptionIsReportedOnce();
+    void eachFailureCarriesItsOwnDescription();
     void hWndNeedsALoadedWindow();
     void timerTicksAboutOncePerInterval_data();
     void timerTicksAboutOncePerInterval();
@@ -384,7 +374,7 @@ void ToolkitLifecycleTest::unloadFromTheWindowsOwnHandlerThenShow()
     QTest::qWait(50);
     QVERIFY2(!Program::endStatus(), "a reload of the only window does not end the program");
     QCOMPARE(Program::loadedWindowCount(), 1);
-    QCOMPARE(instance.use_count(), 2); // the slot and this test: the handler frame is gone
+    QCOMPARE(instance.use_count(), 2); // the slot and this test: the dispatch's reference is gone
 }
 
 void ToolkitLifecycleTest::clicksQueuedForAnUnloadedWindowAreDropped_data()
@@ -532,7 +522,7 @@ void ToolkitLifecycleTest::failingShowRaisesTheRuntimeError()
     QCOMPARE(Program::endStatus(), std::optional<int>(Program::kRuntimeErrorExitStatus));
     QCOMPARE(launcher->stepsAfterFailure(), stepsBefore);
     QVERIFY2(launcher->temporaryReleased(), "the handler's temporaries are freed on the error path");
-    QCOMPARE(launcher.use_count(), 2); // the slot and this test: the frame and `temp` are gone
+    QCOMPARE(launcher.use_count(), 2); // the slot and this test: the dispatch's reference and `temp` are gone
     QVERIFY(!DefaultInstance<Broken>()->isLoaded());
 
     bool ranAfterTheEnd = false;
@@ -545,47 +535,51 @@ void ToolkitLifecycleTest::failingShowRaisesTheRuntimeError()
 
 void ToolkitLifecycleTest::statusCheck_data()
 {
-    QTest::addColumn<Status>("status");
+    QTest::addColumn<std::function<Status()>>("operation");
     QTest::addColumn<int>("raisedNumber"); // 0 when the status passes
-    QTest::newRow("zero passes") << Status(0) << 0;
-    QTest::newRow("positive passes") << Status(1) << 0;
-    QTest::newRow("largest positive passes") << Status(0x7FFFFFFF) << 0;
-    QTest::newRow("invalid picture") << failingStatus(481) << 481;
-    QTest::newRow("object not loaded") << failingStatus(364) << 364;
-    QTest::newRow("file not found") << failingStatus(53) << 53;
+    QTest::addColumn<QString>("description");
+    QTest::newRow("success passes") << std::function<Status()>([] { return kStatusOk; }) << 0 << QString();
+    QTest::newRow("a failure raises its own error")
+        << std::function<Status()>([] { return fail(error::kFileNotFound, QStringLiteral("File not found: 'elsewhere.jpg'")); })
+        << 53 << QStringLiteral("File not found: 'elsewhere.jpg'");
+    QTest::newRow("Unload given no window") << std::function<Status()>([] {
+        toolkit::CreateDefaultInstance<toolkit::GlobalObject>();
+        return toolkit::Global()->Unload(nullptr);
+    }) << 91 << QStringLiteral("Object variable not set: Unload was given no window");
 }
 
 void ToolkitLifecycleTest::statusCheck()
 {
-    QFETCH(Status, status);
+    QFETCH(std::function<Status()>, operation);
     QFETCH(int, raisedNumber);
-    QCOMPARE(status < 0, raisedNumber != 0);
+    QFETCH(QString, description);
+    const Status status = operation();
+    QCOMPARE(status.failed(), raisedNumber != 0);
     try {
         checkStatus(status);
         QCOMPARE(raisedNumber, 0);
     } catch (const RuntimeError& error) {
         QCOMPARE(error.number(), raisedNumber);
-        QVERIFY(!error.description().isEmpty());
+        QCOMPARE(error.description(), description);
     }
 }
 
-void ToolkitLifecycleTest::failureDescriptionIsReportedOnce()
+void ToolkitLifecycleTest::eachFailureCarriesItsOwnDescription()
 {
-    const QString description = QStringLiteral("File not found: 'elsewhere.jpg'");
-    try {
-        checkStatus(fail(53, description));
-        QFAIL("a failing status passed");
-    } catch (const RuntimeError& error) {
-        QCOMPARE(error.number(), 53);
-        QCOMPARE(error.description(), description);
+    // Both fail before either is checked; each check still reports its own failure.
+    const Status missing = fail(error::kFileNotFound, QStringLiteral("File not found: 'elsewhere.jpg'"));
+    const Status broken = fail(error::kInvalidPicture, QStringLiteral("Invalid picture: 'broken.jpg'"));
+    for (const Status* status : {&broken, &missing}) {
+        try {
+            checkStatus(*status);
+            QFAIL("a failing status passed");
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.number(), status->error().number());
+            QCOMPARE(error.description(), status->error().description());
+        }
     }
-    try {
-        checkStatus(failingStatus(7));
-        QFAIL("a failing status passed");
-    } catch (const RuntimeError& error) {
-        QCOMPARE(error.number(), 7);
-        QVERIFY2(!error.description().contains(description), "an earlier failure's description is not reused");
-    }
+    QCOMPARE(missing.error().description(), QStringLiteral("File not found: 'elsewhere.jpg'"));
+    QCOMPARE(broken.error().number(), error::kInvalidPicture);
 }
 
 void ToolkitLifecycleTest::hWndNeedsALoadedWindow()
@@ -595,8 +589,8 @@ void ToolkitLifecycleTest::hWndNeedsALoadedWindow()
     QVERIFY(!companion->isLoaded());
     WindowHandle handle = 0;
     const Status notLoaded = companion->hWnd(handle);
-    QVERIFY(notLoaded < 0);
-    QCOMPARE(errorNumberOf(notLoaded), error::kObjectNotLoaded);
+    QVERIFY(notLoaded.failed());
+    QCOMPARE(notLoaded.error().number(), error::kObjectNotLoaded);
     try {
         checkStatus(notLoaded);
         QFAIL("hWnd of a window that is not loaded passed");
@@ -606,13 +600,13 @@ void ToolkitLifecycleTest::hWndNeedsALoadedWindow()
     }
 
     checkStatus(companion->Show());
-    QVERIFY(companion->hWnd(handle) >= 0);
+    QVERIFY(!companion->hWnd(handle).failed());
     QVERIFY(handle != 0);
     QCOMPARE(handle, WindowHandle(companion->window()->winId()));
 
     CreateDefaultInstance<GlobalObject>();
     checkStatus(Global()->Unload(companion));
-    QVERIFY(companion->hWnd(handle) < 0);
+    QVERIFY(companion->hWnd(handle).failed());
 }
 
 void ToolkitLifecycleTest::timerTicksAboutOncePerInterval_data()

@@ -5,9 +5,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/form_window.h"
-#include "toolkit/handler_frame.h"
 #include "toolkit/program.h"
-#include "toolkit/status.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -34,7 +32,7 @@ struct Sample {
     bool matches = true; // false: anything but this colour
 };
 
-// Records every click that reaches a handler, by control name, through the handler frame.
+// Records every click that reaches a handler, by control name.
 class ClickRecorder : public Form {
 public:
     explicit ClickRecorder(FormDescription description)
@@ -58,9 +56,8 @@ protected:
 private:
     Status recordClick(const QString& name)
     {
-        toolkit::HandlerFrame frame(*this);
         m_clicks << name;
-        return frame.success();
+        return kStatusOk;
     }
 
     QStringList m_clicks;
@@ -185,7 +182,7 @@ ClickRecorder* ToolkitSurfaceTest::show(FormDescription description)
 {
     m_form = std::make_shared<ClickRecorder>(std::move(description));
     const Status status = m_form->Show();
-    if (status < 0 || !QTest::qWaitForWindowExposed(m_form->window()))
+    if (status.failed() || !QTest::qWaitForWindowExposed(m_form->window()))
         return nullptr;
     return m_form.get();
 }
@@ -506,7 +503,7 @@ void ToolkitSurfaceTest::tabOrderAndFirstFocus()
                             .tabIndex = 4,
                             .create = [](QWidget* parent) { return new QLineEdit(parent); }},
         }});
-    QVERIFY(m_form->Show() >= 0);
+    QVERIFY(!m_form->Show().failed());
     FormWindow* window = m_form->window();
     // The first stop has the focus as soon as the window shows, before the window system activates it.
     QVERIFY(window->focusWidget());

@@ -3,9 +3,8 @@
 // what a watcher inside it sees (a message box, a window it closes) goes to stdout, one line each.
 
 #include "toolkit/form_window.h"
-#include "toolkit/global_object.h"
-#include "toolkit/handler_frame.h"
 #include "toolkit/program.h"
+#include "toolkit/window_operations.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,33 +28,31 @@ QString& missingPicture()
     return path;
 }
 
-void unloadOwnWindow(const toolkit::HandlerFrame& frame)
+void unloadAndSay(toolkit::Form& self)
 {
-    toolkit::CreateDefaultInstance<toolkit::GlobalObject>();
-    {
-        auto temp = frame.self();
-        toolkit::checkStatus(toolkit::Global()->Unload(temp));
-    }
+    toolkit::unloadOwnWindow(self);
     say(QStringLiteral("unloaded"));
 }
 
-void showBroken(const toolkit::HandlerFrame&, int);
-void reloadThenUnload(const toolkit::HandlerFrame& frame, int tick);
+class Trial;
+class Broken;
+void showBroken(toolkit::Form&, int);
+void reloadThenUnload(toolkit::Form& self, int tick);
 
 struct Scenario {
     const char* name;
-    const char* startUpForm;
+    void (*showStartUpForm)();
     int interval;
     bool closeWindowAtOnce;
-    void (*timerSteps)(const toolkit::HandlerFrame& frame, int tick);
+    void (*timerSteps)(toolkit::Form& self, int tick);
 };
 
 const Scenario kScenarios[] = {
-    {"error-in-timer", "Trial", 100, false, showBroken},
-    {"error-at-start-up", "Broken", 100, false, showBroken},
-    {"unload-last-window", "Trial", 100, false, [](const toolkit::HandlerFrame& frame, int) { unloadOwnWindow(frame); }},
-    {"reload-then-unload", "Trial", 100, false, reloadThenUnload},
-    {"close-before-timer", "Trial", 1000, true, [](const toolkit::HandlerFrame& frame, int) { unloadOwnWindow(frame); }},
+    {"error-in-timer", toolkit::showDefaultInstance<Trial>, 100, false, showBroken},
+    {"error-at-start-up", toolkit::showDefaultInstance<Broken>, 100, false, showBroken},
+    {"unload-last-window", toolkit::showDefaultInstance<Trial>, 100, false, [](toolkit::Form& self, int) { unloadAndSay(self); }},
+    {"reload-then-unload", toolkit::showDefaultInstance<Trial>, 100, false, reloadThenUnload},
+    {"close-before-timer", toolkit::showDefaultInstance<Trial>, 1000, true, [](toolkit::Form& self, int) { unloadAndSay(self); }},
 };
 
 const Scenario*& scenario()
@@ -75,11 +72,10 @@ public:
 
     toolkit::Status Timer1_Timer()
     {
-        toolkit::HandlerFrame frame(*this);
         ++m_ticks;
         say(QStringLiteral("tick %1").arg(m_ticks));
-        scenario()->timerSteps(frame, m_ticks);
-        return frame.success();
+        scenario()->timerSteps(*this, m_ticks);
+        return toolkit::kStatusOk;
     }
 
 protected:
@@ -97,7 +93,7 @@ public:
     }
 };
 
-void showBroken(const toolkit::HandlerFrame&, int)
+void showBroken(toolkit::Form&, int)
 {
     toolkit::CreateDefaultInstance<Broken>();
     toolkit::checkStatus(toolkit::DefaultInstance<Broken>()->Show());
@@ -105,9 +101,9 @@ void showBroken(const toolkit::HandlerFrame&, int)
 }
 
 // The first tick reloads the only window, the second unloads it for good.
-void reloadThenUnload(const toolkit::HandlerFrame& frame, int tick)
+void reloadThenUnload(toolkit::Form& self, int tick)
 {
-    unloadOwnWindow(frame);
+    unloadAndSay(self);
     if (tick > 1)
         return;
     toolkit::CreateDefaultInstance<Trial>();
@@ -171,8 +167,7 @@ int main(int argc, char** argv)
     missingPicture() = QString::fromLocal8Bit(argv[3]);
     const toolkit::ProjectDescription project{
         .title = QString::fromLocal8Bit(argv[2]),
-        .startUpForm = QString::fromLatin1(scenario()->startUpForm),
-        .formClasses = {toolkit::formClass<Trial>(QStringLiteral("Trial")), toolkit::formClass<Broken>(QStringLiteral("Broken"))},
+        .showStartUpForm = scenario()->showStartUpForm,
     };
     const int exitStatus = toolkit::Program::run(argc, argv, project);
     say(QStringLiteral("exit %1").arg(exitStatus));

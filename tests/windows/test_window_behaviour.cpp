@@ -157,14 +157,15 @@ void WindowBehaviourTest::eachButtonShowsItsOwnEpisode()
 {
     QFETCH(QString, button);
     QFETCH(std::function<FormWindow*()>, episodeWindow);
-    const EpisodeRow& row = catalogueRow(QString::fromLatin1(QTest::currentDataTag()));
+    const QString windowClass = QString::fromLatin1(QTest::currentDataTag());
+    const EpisodeRow& row = catalogue()[windowClass.mid(7).toInt() - 1];
     const QByteArray path = testsupport::pathOnFileHost(row);
 
     showMenu();
     clickButton(windowOf<menu::Quorbel>(), button);
     QTRY_VERIFY(episodeWindow());
     FormWindow* window = episodeWindow();
-    QCOMPARE(window->objectName(), row.windowClass);
+    QCOMPARE(window->objectName(), windowClass);
     QCOMPARE(window->windowTitle(), windowCaption(row));
     QCOMPARE(window->size(), QSize(335, 486));
     QCOMPARE(window->pos(), centredTopLeft(window->size()));

@@ -104,15 +104,14 @@ void WindowTablesTest::episodeWindowsCarryTheirOwnRow()
     QCOMPARE(creditLine.caption, credit);
     QCOMPARE(creditLine.foreColor.value(), creditColor);
 
-    const episodes::EpisodeRow& row = episodes::catalogueRow(description.name);
+    const int number = description.name.mid(7).toInt();
+    const episodes::EpisodeRow& row = episodes::catalogue()[number - 1];
     QCOMPARE(row.mediaLocation, mediaLocation);
     QCOMPARE(episodes::episodePlayerSettings(row.mediaLocation).URL, mediaLocation);
-    QCOMPARE(row.buttonCaption, buttonCaption);
 
-    // The menu button of the same number shows this class, and carries the same caption.
+    // The menu button of the same number, which shows this class, carries the class's caption.
     const FormDescription menu = menu::Quorbel().description();
-    QCOMPARE(control<CommandButton>(menu, row.menuButton).caption, buttonCaption);
-    QCOMPARE(row.menuButton, QStringLiteral("Command") + QString::number(description.name.mid(7).toInt()));
+    QCOMPARE(control<CommandButton>(menu, QStringLiteral("Command%1").arg(number)).caption, buttonCaption);
 }
 
 void WindowTablesTest::episodeWindowsShareOneLayout()
