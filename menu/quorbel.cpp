@@ -4,8 +4,6 @@
 
 #include "episodes/episode_forms.h"
 #include "product/product_info.h"
-#include "shell/ansi_text.h"
-#include "shell/last_error.h"
 #include "shell/shell32.h"
 #include "toolkit/window_operations.h"
 
@@ -122,8 +120,7 @@ toolkit::Status Quorbel::openWebPage(const QString& address)
     const shell::AnsiText workingDirectory(QStringLiteral("C:\\"));
     const shell::AnsiText page(address);
     // The shell's result is not looked at: a page that cannot open brings no message of ours.
-    shell::shellExecuteABinding().call(handle, nullptr, page.get(), nullptr, workingDirectory.get(), shell::kShowNormal);
-    shell::recordLastDllError();
+    shell::shellExecuteA().call(handle, nullptr, page.get(), nullptr, workingDirectory.get(), shell::kShowNormal);
     return toolkit::kStatusOk;
 }
 

@@ -6,6 +6,19 @@
 
 namespace shell {
 
+using ErrorCode = std::uint32_t;
+
+// The system error codes that ShellExecuteA leaves behind.
+namespace systemError {
+inline constexpr ErrorCode kSuccess = 0;
+inline constexpr ErrorCode kFileNotFound = 2;
+inline constexpr ErrorCode kNoAssociation = 1155;
+} // namespace systemError
+
+// The calling thread's last-error value, which a routine sets before it returns.
+void setLastError(ErrorCode code);
+ErrorCode lastError();
+
 // Results of ShellExecuteA: above 32 the document was handed on, 32 and below say why not.
 namespace shellResult {
 inline constexpr std::int32_t kFileNotFound = 2;
@@ -18,7 +31,7 @@ inline constexpr std::int32_t kShowNormal = 1;
 // Opens a document or web address with the desktop's opener (xdg-open on PATH), which hands it to the
 // user's default application, for an address the default web browser. The opener is started directly
 // with the file as its one argument, never through a shell, and detached: the call returns once the
-// opener runs and nobody waits for it or for the browser.
+// opener runs, nobody waits for it or for the browser, and it is reaped once it ends.
 // - verb: null, empty or "open"; any other verb has no program here.
 // - parameters: not passed on, since the opener takes exactly one argument; they only ever meant
 //   something when the file is a program to start.

@@ -1,13 +1,17 @@
 // The shell's document-opening routine against a stand-in opener: what reaches the opener, in which
-// folder it starts, and the results and last-error values when it cannot be started.
+// folder it starts, the results and last-error values when it cannot be started, that starting it
+// copies nothing of this process and that no ended opener is left behind.
 
 #include "support/stand_in_opener.h"
 
-#include "shell/ansi_text.h"
-#include "shell/last_error.h"
+#include "shell/shell32.h"
 #include "shell/shell_execute.h"
 
 #include <QtTest>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace shell;
 
@@ -24,6 +28,25 @@ enum class Folder { Home, Spare, Current };
 std::int32_t openAddress(const char* address, const char* directory = "C:\\")
 {
     return ShellExecuteA(kOwner, nullptr, address, nullptr, directory, kShowNormal);
+}
+
+// The processes whose parent is this one, running or ended but not yet reaped.
+int childProcesses()
+{
+    int children = 0;
+    const QDir processes(QStringLiteral("/proc"));
+    for (const QString& pid : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(processes.filePath(pid + QStringLiteral("/stat")));
+        // A process may end between the listing and the read; then it is no longer there to count.
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses, so read after the last ')'.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == getpid())
+            ++children;
+    }
+    return children;
 }
 
 } // namespace
@@ -43,7 +66,8 @@ private slots:
     void openVerbsAndShowCommands();
     void failures_data();
     void failures();
-    void lastErrorIsRecordedOnlyWhenAsked();
+    void openersAreReapedOnceTheyEnd();
+    void theOpenerStartsWithoutCopyingThisProcess();
 };
 
 void ShellExecuteTest::addressIsOneArgumentByteForByte_data()
@@ -207,18 +231,55 @@ void ShellExecuteTest::failures()
     QCOMPARE(opener.runs().first().arguments, QList<QByteArray>{"http://after/"});
 }
 
-void ShellExecuteTest::lastErrorIsRecordedOnlyWhenAsked()
+void ShellExecuteTest::openersAreReapedOnceTheyEnd()
 {
+    constexpr int kCalls = 10;
+    StandInOpener opener;
+    opener.holdRuns();
+    QVERIFY(opener.isReady());
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), 0, kRunTimeout);
+
+    // Each call returns while its opener still runs.
+    for (int call = 0; call < kCalls; ++call)
+        QVERIFY(openAddress("http://www.Dravimo.com/") > 32);
+    QTRY_COMPARE_WITH_TIMEOUT(opener.runs().size(), kCalls, kRunTimeout);
+
+    // Once they end, the event loop collects them: no zombie is left.
+    opener.releaseRuns();
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), 0, kRunTimeout);
+}
+
+void ShellExecuteTest::theOpenerStartsWithoutCopyingThisProcess()
+{
+    // A copy of the process (fork) write-protects every private page of ours, so that the next write
+    // to each page faults. Starting the opener on our memory until it runs its program leaves our
+    // pages as they are, however many the players hold.
+    constexpr std::size_t kBytes = std::size_t(64) << 20;
+    const auto pageSize = std::size_t(sysconf(_SC_PAGESIZE));
+    void* mapped = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    QVERIFY(mapped != MAP_FAILED);
+    auto* memory = static_cast<char*>(mapped);
+    // Small pages, so that a copy would cost one fault per page rather than one per huge page.
+    madvise(memory, kBytes, MADV_NOHUGEPAGE);
+    const auto faultsWritingEveryPage = [&] {
+        rusage before{};
+        getrusage(RUSAGE_THREAD, &before);
+        for (std::size_t at = 0; at < kBytes; at += pageSize)
+            ++memory[at];
+        rusage after{};
+        getrusage(RUSAGE_THREAD, &after);
+        return after.ru_minflt - before.ru_minflt;
+    };
+    faultsWritingEveryPage();
     StandInOpener opener;
     QVERIFY(opener.isReady());
-    opener.takeOffPath();
-    setLastError(kUntouched);
-    recordLastDllError();
 
-    QCOMPARE(openAddress("http://www.Dravimo.com/"), shellResult::kFileNotFound);
-    QCOMPARE(lastDllError(), kUntouched);
-    recordLastDllError();
-    QCOMPARE(lastDllError(), systemError::kFileNotFound);
+    QVERIFY(openAddress("http://www.Dravimo.com/") > 32);
+    const long faults = faultsWritingEveryPage();
+    munmap(mapped, kBytes);
+
+    QVERIFY2(faults < long(kBytes / pageSize / 4), qPrintable(QStringLiteral("%1 faults").arg(faults)));
+    QTRY_COMPARE_WITH_TIMEOUT(opener.runs().size(), 1, kRunTimeout);
 }
 
 QTEST_GUILESS_MAIN(ShellExecuteTest)

@@ -1,7 +1,8 @@
 #include "support/stand_in_opener.h"
 
 #include <QDir>
-#include <QFile>
+
+#include <sys/file.h>
 
 namespace {
 const QString kBin = QStringLiteral("bin");
@@ -27,7 +28,7 @@ StandInOpener::~StandInOpener()
     qputenv("HOME", m_savedHome);
 }
 
-bool StandInOpener::writeOpener(const QByteArray& firstLine)
+bool StandInOpener::writeOpener(const QByteArray& firstLine, const QByteArray& lastLine)
 {
     // Written whole under a hidden name and then renamed, so a reader never sees half a record;
     // runs() orders the records by the time they were written.
@@ -36,7 +37,7 @@ bool StandInOpener::writeOpener(const QByteArray& firstLine)
         "runs='" + QFile::encodeName(path(kRuns)) + "'\n"
         "partial=$(mktemp \"$runs/.partial.XXXXXX\") || exit 1\n"
         "{ pwd -P; for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done; } > \"$partial\"\n"
-        "mv \"$partial\" \"$(mktemp -u \"$runs/run.XXXXXX\")\"\n";
+        "mv \"$partial\" \"$(mktemp -u \"$runs/run.XXXXXX\")\"\n" + lastLine + "\n";
     QFile opener(path(kBin) + QStringLiteral("/xdg-open"));
     return opener.open(QIODevice::WriteOnly | QIODevice::Truncate) && opener.write(script) == script.size()
         && opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -56,6 +57,18 @@ void StandInOpener::restore()
 {
     m_ready = writeOpener("#!/bin/sh");
     qputenv("PATH", QFile::encodeName(path(kBin)));
+}
+
+void StandInOpener::holdRuns()
+{
+    m_hold.setFileName(path(QStringLiteral("hold")));
+    m_ready = m_hold.open(QIODevice::ReadWrite) && ::flock(m_hold.handle(), LOCK_EX) == 0
+        && writeOpener("#!/bin/sh", "flock -s '" + QFile::encodeName(m_hold.fileName()) + "' true");
+}
+
+void StandInOpener::releaseRuns()
+{
+    m_hold.close();
 }
 
 QList<StandInOpener::Run> StandInOpener::runs() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -30,6 +31,10 @@ public:
     void breakInterpreter();
     // A working opener first on PATH again.
     void restore();
+    // From now on each run, once recorded, stays until releaseRuns() or the stand-in's end, as an
+    // opener that waits for the browser it started.
+    void holdRuns();
+    void releaseRuns();
 
     QList<Run> runs() const;
     QString homeFolder() const;
@@ -40,9 +45,11 @@ public:
 
 private:
     QString path(const QString& name) const;
-    bool writeOpener(const QByteArray& firstLine);
+    bool writeOpener(const QByteArray& firstLine, const QByteArray& lastLine = {});
 
     QTemporaryDir m_folder;
+    // Its exclusive lock holds the runs; declared after the folder, so it goes first.
+    QFile m_hold;
     QByteArray m_savedPath = qgetenv("PATH");
     QByteArray m_savedHome = qgetenv("HOME");
     bool m_ready = false;

@@ -1,9 +1,7 @@
 // The main menu's banner and heading hand the publisher's pages to the desktop's opener.
 
 #include "menu/quorbel.h"
-#include "shell/ansi_text.h"
 #include "shell/shell32.h"
-#include "shell/shell_execute.h"
 #include "toolkit/form_window.h"
 #include "toolkit/program.h"
 #include "toolkit/window_operations.h"
@@ -11,6 +9,7 @@
 #include "support/episode_driver.h"
 #include "support/popup_watcher.h"
 #include "support/stand_in_opener.h"
+#include "support/ui_stall_probe.h"
 
 #include <QtTest>
 
@@ -54,6 +53,7 @@ private slots:
     void otherElementsOpenNothing();
     void withoutAnOpenerNothingComplainsAndTheMenuStaysUsable();
     void aFailingWindowHandleStopsBeforeAnythingIsOpened();
+    void quickClicksNeverWaitForTheOpeners();
 
 private:
     std::unique_ptr<StandInOpener> m_opener;
@@ -118,8 +118,7 @@ void WebLinksTest::repeatedClicksOpenAgainAndBindOnce()
 {
     QTest::mouseClick(menuWindow(), Qt::LeftButton, {}, kBannerMiddle);
     QTRY_COMPARE(m_opener->runs().size(), 1);
-    QVERIFY(shell::shellExecuteABinding().isBound());
-    const auto bound = shell::shellExecuteABinding().routine();
+    const auto bound = shell::shellExecuteA().routine();
     QVERIFY(bound == &shell::ShellExecuteA);
 
     QTest::mouseClick(menuWindow(), Qt::LeftButton, {}, kBannerMiddle);
@@ -130,7 +129,7 @@ void WebLinksTest::repeatedClicksOpenAgainAndBindOnce()
     QList<QByteArray> addresses = openedAddresses(*m_opener);
     std::sort(addresses.begin(), addresses.end());
     QCOMPARE(addresses, (QList<QByteArray>{kHomePage, kHomePage, kHomePage, kBlogPost}));
-    QVERIFY(shell::shellExecuteABinding().routine() == bound);
+    QVERIFY(shell::shellExecuteA().routine() == bound);
 }
 
 void WebLinksTest::otherElementsOpenNothing()
@@ -171,6 +170,26 @@ void WebLinksTest::aFailingWindowHandleStopsBeforeAnythingIsOpened()
     QCOMPARE(shell::AnsiText::heldCount(), 0);
     QTest::qWait(200);
     QVERIFY(m_opener->runs().isEmpty());
+}
+
+void WebLinksTest::quickClicksNeverWaitForTheOpeners()
+{
+    constexpr int kClicks = 100;
+    // Starting an opener takes milliseconds; waiting for one that waits for its browser would hold the
+    // menu until the browser closes. The bound lies far above the clicks' worth of starts.
+    constexpr qint64 kLongestStallMs = 10000;
+    constexpr int kRunsTimeoutMs = 60000;
+    m_opener->holdRuns();
+    QVERIFY(m_opener->isReady());
+
+    testsupport::UiStallProbe probe;
+    // Clicked faster than they are handled: the handlers then run back to back.
+    for (int click = 0; click < kClicks; ++click)
+        QTest::mouseClick(menuWindow(), Qt::LeftButton, {}, click % 2 ? kHeading : kBannerMiddle);
+    QTRY_COMPARE_WITH_TIMEOUT(m_opener->runs().size(), kClicks, kRunsTimeoutMs);
+
+    QVERIFY2(probe.longestGapMs() < kLongestStallMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY(m_errors.isEmpty());
 }
 
 QTEST_MAIN(WebLinksTest)
