@@ -12,10 +12,12 @@ namespace player {
 //
 // The control reads the settings marked "read". The others are stored only, so that the record stays
 // complete; what they would ask for is fixed in the player instead:
-// - the engine opens only its URL, never an address the stream names (invokeURLs, baseURL);
-// - sound only: no video area, frames, markers or captions (defaultFrame, currentMarker,
-//   stretchToFit, windowlessVideo, fullScreen and the SAMI and captioning fields);
-// - a stream that fails shows in the transport's status line, never in a dialog (enableErrorDialogs).
+// - invokeURLs, baseURL: the engine's fixed options open its URL and nothing the stream names;
+// - defaultFrame, currentMarker, stretchToFit, windowlessVideo, fullScreen, the SAMI and captioning
+//   fields: the engine plays sound only (its fixed options turn video off), with no frames, markers
+//   or captions to show;
+// - enableErrorDialogs: the control shows no dialog at all; a stream that fails shows in the
+//   transport controls' status line.
 struct MediaPlayerSettings {
     QString URL; // read
     double rate = 1.0; // read
