@@ -43,7 +43,7 @@ QByteArray workingDirectory(const char* directory)
 // ended: its pidfd turns readable then, and the event loop hands that on without anyone waiting.
 void reapWhenEnded(pid_t pid)
 {
-    // Through syscall(): glibc 2.36's <sys/pidfd.h> cannot be included from C++.
+    // Through syscall(): glibc 2.36's <sys/pidfd.h> declares pidfd_open without C linkage.
     const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
     if (pidfd < 0) {
         // A kernel without pidfds (before 5.3): a thread of its own waits instead of the UI thread.
