@@ -2,6 +2,7 @@
 // holding the UI up and starts as asked once it is there; a module that cannot be loaded leaves
 // every player saying why, and harmless.
 #include "episode_settings.h"
+#include "player_part.h"
 #include "player/engine_loader.h"
 #include "player/media_player_control.h"
 #include "support/popup_watcher.h"
@@ -27,15 +28,6 @@ constexpr qint64 kLongestUiStallMs = 1000;
 const QString kUnavailable = QStringLiteral("the media engine could not be loaded: ");
 // Nothing is ever asked of this address: the stand-in module plays without the network.
 const QByteArray kUnusedUrl = "http://127.0.0.1:9/tone.mp3";
-
-template <class T>
-T* part(MediaPlayerControl& control, const char* name)
-{
-    T* widget = control.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("the player has no %s", name);
-    return widget;
-}
 
 std::unique_ptr<MediaPlayerControl> makePlayer(bool autoStart)
 {
