@@ -1,6 +1,6 @@
 #include "media_player_control.h"
 
-#include "mpv_engine.h"
+#include "engine_loader.h"
 #include "transport_controls.h"
 
 #include <QContextMenuEvent>
@@ -60,8 +60,8 @@ bool isUnderWay(PlaybackStatus status)
 MediaPlayerControl::MediaPlayerControl(const MediaPlayerSettings& settings, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
-    , m_engine(std::make_unique<MpvEngine>(settings))
     , m_transport(new TransportControls(this))
+    , m_standIn(settings, [this](const PlaybackState& state) { showState(state); })
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -73,30 +73,52 @@ MediaPlayerControl::MediaPlayerControl(const MediaPlayerSettings& settings, QWid
         setVisible(false);
     setEnabled(settings.enabled);
 
-    MpvEngine* engine = m_engine.get();
-    connect(m_transport, &TransportControls::playRequested, engine, &MpvEngine::play);
-    connect(m_transport, &TransportControls::pauseRequested, engine, &MpvEngine::pause);
-    connect(m_transport, &TransportControls::stopRequested, engine, &MpvEngine::stop);
-    connect(m_transport, &TransportControls::seekRequested, engine, &MpvEngine::seek);
-    connect(m_transport, &TransportControls::volumeRequested, engine, &MpvEngine::setVolume);
-    connect(m_transport, &TransportControls::muteRequested, engine, &MpvEngine::setMuted);
-    connect(engine, &MpvEngine::stateChanged, this, &MediaPlayerControl::showState);
+    connect(m_transport, &TransportControls::playRequested, this, [this] { engine().play(); });
+    connect(m_transport, &TransportControls::pauseRequested, this, [this] { engine().pause(); });
+    connect(m_transport, &TransportControls::stopRequested, this, [this] { engine().stop(); });
+    connect(m_transport, &TransportControls::seekRequested, this, [this](double seconds) { engine().seek(seconds); });
+    connect(m_transport, &TransportControls::volumeRequested, this, [this](int volume) { engine().setVolume(volume); });
+    connect(m_transport, &TransportControls::muteRequested, this, [this](bool muted) { engine().setMuted(muted); });
+    m_transport->showState(m_standIn.state());
 
-    m_transport->showState(engine->state());
-    if (settings.autoStart)
-        engine->play();
+    EngineLoader& loader = EngineLoader::instance();
+    loader.start();
+    if (loader.stage() == EngineLoader::Stage::Loading)
+        connect(&loader, &EngineLoader::settled, this, &MediaPlayerControl::adoptEngine, Qt::SingleShotConnection);
+    else
+        adoptEngine();
 }
 
 MediaPlayerControl::~MediaPlayerControl() = default;
 
 PlaybackState MediaPlayerControl::state() const
 {
-    return m_engine->state();
+    return m_engine ? m_engine->state() : m_standIn.state();
 }
 
 QSize MediaPlayerControl::sizeHint() const
 {
     return {pixelsFromHimetric(m_settings._cx), pixelsFromHimetric(m_settings._cy)};
+}
+
+PlaybackEngine& MediaPlayerControl::engine()
+{
+    return m_engine ? *m_engine : m_standIn;
+}
+
+void MediaPlayerControl::adoptEngine()
+{
+    const EngineLoader& loader = EngineLoader::instance();
+    if (loader.stage() == EngineLoader::Stage::Failed) {
+        m_standIn.engineUnavailable(loader.failure());
+        return;
+    }
+    // The engine starts from the settings as the listener's requests meanwhile left them.
+    const MediaPlayerSettings& wanted = m_standIn.settings();
+    m_engine = loader.createEngine(wanted, [this](const PlaybackState& state) { showState(state); });
+    showState(m_engine->state());
+    if (wanted.autoStart)
+        m_engine->play();
 }
 
 void MediaPlayerControl::showState(const PlaybackState& state)
@@ -115,14 +137,13 @@ void MediaPlayerControl::contextMenuEvent(QContextMenuEvent* event)
     const PlaybackState current = state();
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    MpvEngine* engine = m_engine.get();
     if (isUnderWay(current.status))
-        menu->addAction(tr("Pause"), engine, &MpvEngine::pause);
+        menu->addAction(tr("Pause"), this, [this] { engine().pause(); });
     else
-        menu->addAction(tr("Play"), engine, &MpvEngine::play);
-    menu->addAction(tr("Stop"), engine, &MpvEngine::stop);
-    menu->addAction(current.muted ? tr("Unmute") : tr("Mute"), engine,
-                    [engine, muted = current.muted] { engine->setMuted(!muted); });
+        menu->addAction(tr("Play"), this, [this] { engine().play(); });
+    menu->addAction(tr("Stop"), this, [this] { engine().stop(); });
+    menu->addAction(current.muted ? tr("Unmute") : tr("Mute"), this,
+                    [this, muted = current.muted] { engine().setMuted(!muted); });
     menu->popup(event->globalPos());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine_stand_in.h"
 #include "media_player_settings.h"
 #include "playback_state.h"
 
@@ -9,11 +10,12 @@
 
 namespace player {
 
-class MpvEngine;
+class PlaybackEngine;
 class TransportControls;
 
 // The embedded media player: built from its stored settings, it opens its URL at once when told to
-// start automatically and needs no call from the window that holds it.
+// start automatically and needs no call from the window that holds it. Made before the media engine
+// has loaded, it takes requests and starts the engine as soon as that is there.
 class MediaPlayerControl : public QWidget {
     Q_OBJECT
 
@@ -33,11 +35,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    PlaybackEngine& engine();
+    void adoptEngine();
     void showState(const PlaybackState& state);
 
     MediaPlayerSettings m_settings;
-    std::unique_ptr<MpvEngine> m_engine;
     TransportControls* m_transport = nullptr;
+    EngineStandIn m_standIn;
+    std::unique_ptr<PlaybackEngine> m_engine;
 };
 
 } // namespace player

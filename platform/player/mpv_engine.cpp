@@ -1,6 +1,5 @@
 #include "mpv_engine.h"
 
-#include "background_teardown.h"
 #include "engine_options.h"
 #include "media_player_settings.h"
 
@@ -10,6 +9,7 @@
 #include <array>
 #include <clocale>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace player {
@@ -77,9 +77,10 @@ QString errorText(int error)
 
 } // namespace
 
-MpvEngine::MpvEngine(const MediaPlayerSettings& settings, QObject* parent)
-    : QObject(parent)
-    , m_url(settings.URL.toUtf8())
+MpvEngine::MpvEngine(const MediaPlayerSettings& settings, StateListener listener, const TeardownService& teardown)
+    : m_url(settings.URL.toUtf8())
+    , m_listener(std::move(listener))
+    , m_teardown(teardown)
 {
     const QString failure = start(settings);
     if (!failure.isEmpty())
@@ -118,7 +119,7 @@ QString MpvEngine::start(const MediaPlayerSettings& settings)
         mpv_observe_property(handle, i, kObservedProperties[i].name, kObservedProperties[i].format);
 
     m_handle = handle;
-    m_enrolment = BackgroundTeardown::enrol([this] { release(); });
+    m_enrolment = m_teardown.enrol([this] { release(); });
     mpv_set_wakeup_callback(m_handle, &MpvEngine::onWakeup, this);
     return {};
 }
@@ -258,14 +259,14 @@ void MpvEngine::publish()
     if (m_tracker.state() == m_published)
         return;
     m_published = m_tracker.state();
-    emit stateChanged(m_published);
+    m_listener(m_published);
 }
 
 void MpvEngine::release()
 {
     if (!m_handle)
         return;
-    BackgroundTeardown::withdraw(m_enrolment);
+    m_teardown.withdraw(m_enrolment);
     mpv_handle* handle = std::exchange(m_handle, nullptr);
     // libmpv swaps the callback under its own lock: once this returns no wakeup runs or will run for
     // this object, and wakeups already posted die with it.
@@ -274,7 +275,16 @@ void MpvEngine::release()
     const char* quit[] = {"quit", nullptr};
     mpv_command_async(handle, 0, quit);
     // The destroy waits for the core, which may sit in a network read: never on the UI thread.
-    BackgroundTeardown::start([handle] { mpv_terminate_destroy(handle); });
+    m_teardown.start([handle] { mpv_terminate_destroy(handle); });
 }
 
 } // namespace player
+
+// The factory the program looks up by name once it has loaded this module.
+extern "C" Q_DECL_EXPORT player::PlaybackEngine* marvelune_create_playback_engine(
+    const player::MediaPlayerSettings& settings, player::PlaybackEngine::StateListener listener,
+    const player::TeardownService& teardown)
+{
+    return new player::MpvEngine(settings, std::move(listener), teardown);
+}
+static_assert(std::is_same_v<decltype(&marvelune_create_playback_engine), player::CreatePlaybackEngine>);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback_state.h"
+#include "playback_engine.h"
 #include "playback_state_tracker.h"
 
 #include <QByteArray>
@@ -18,24 +18,19 @@ struct MediaPlayerSettings;
 
 // The one class that speaks to libmpv. Requests go in as plain calls, the engine's reports come out
 // as a PlaybackState. It lives on the UI thread and, once started, makes only asynchronous calls.
-class MpvEngine : public QObject {
-    Q_OBJECT
-
+class MpvEngine final : public QObject, public PlaybackEngine {
 public:
-    explicit MpvEngine(const MediaPlayerSettings& settings, QObject* parent = nullptr);
+    MpvEngine(const MediaPlayerSettings& settings, StateListener listener, const TeardownService& teardown);
     ~MpvEngine() override;
 
-    const PlaybackState& state() const { return m_published; }
+    const PlaybackState& state() const override { return m_published; }
 
-    void play();
-    void pause();
-    void stop();
-    void seek(double seconds);
-    void setVolume(int volume);
-    void setMuted(bool muted);
-
-signals:
-    void stateChanged(const player::PlaybackState& state);
+    void play() override;
+    void pause() override;
+    void stop() override;
+    void seek(double seconds) override;
+    void setVolume(int volume) override;
+    void setMuted(bool muted) override;
 
 private:
     static void onWakeup(void* engine);
@@ -50,6 +45,8 @@ private:
 
     mpv_handle* m_handle = nullptr;
     QByteArray m_url;
+    StateListener m_listener;
+    TeardownService m_teardown;
     PlaybackStateTracker m_tracker;
     PlaybackState m_published;
     std::atomic<bool> m_drainQueued = false;

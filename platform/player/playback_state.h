@@ -7,7 +7,8 @@
 
 namespace player {
 
-enum class PlaybackStatus { Idle, Connecting, Buffering, Playing, Paused, Stopped, Finished, Failed };
+// EngineUnavailable: the media engine could not be loaded, so nothing can play.
+enum class PlaybackStatus { Idle, Connecting, Buffering, Playing, Paused, Stopped, Finished, Failed, EngineUnavailable };
 
 // What the control shows and what an embedding window may read; plain values only.
 struct PlaybackState {
@@ -18,7 +19,7 @@ struct PlaybackState {
     int volume = 0;                     // 0 to 100, the engine's own (not the system mixer's)
     bool muted = false;
     bool seekable = false;
-    QString errorText;                  // what failed, while status is Failed
+    QString errorText;                  // what failed, while status is Failed or EngineUnavailable
 
     bool operator==(const PlaybackState&) const = default;
 };

@@ -62,6 +62,7 @@ constexpr std::array kStatusTexts{
     StatusText{PlaybackStatus::Stopped, "Stopped"},
     StatusText{PlaybackStatus::Finished, "Finished"},
     StatusText{PlaybackStatus::Failed, "Cannot play this stream"},
+    StatusText{PlaybackStatus::EngineUnavailable, "the media engine could not be loaded: %1"},
 };
 
 QString statusText(const PlaybackState& state)
@@ -69,7 +70,11 @@ QString statusText(const PlaybackState& state)
     const auto entry = std::find_if(kStatusTexts.begin(), kStatusTexts.end(),
                                     [&](const StatusText& s) { return s.status == state.status; });
     const QString text = QString::fromUtf8(entry->text);
-    return state.status == PlaybackStatus::Buffering ? text.arg(state.bufferingPercent) : text;
+    if (state.status == PlaybackStatus::Buffering)
+        return text.arg(state.bufferingPercent);
+    if (state.status == PlaybackStatus::EngineUnavailable)
+        return text.arg(state.errorText);
+    return text;
 }
 
 bool isUnderWay(PlaybackStatus status)
@@ -202,7 +207,7 @@ void TransportControls::showState(const PlaybackState& state)
     }
 
     m_status->setText(statusText(state));
-    const bool failed = state.status == PlaybackStatus::Failed;
+    const bool failed = state.status == PlaybackStatus::Failed || state.status == PlaybackStatus::EngineUnavailable;
     if (m_status->property("failed").toBool() != failed) {
         m_status->setProperty("failed", failed);
         m_status->style()->unpolish(m_status);

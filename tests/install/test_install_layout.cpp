@@ -7,6 +7,7 @@
 #include "product/product_info.h"
 
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -84,6 +85,9 @@ private slots:
     void desktopEntryNamesInstalledProgramAndIcon();
     void metainfoDescribesInstalledEntry();
     void appstreamAcceptsInstalledTree();
+    void programFindsItsMediaEngine();
+    void onlyTheEngineLinksMediaLibraries_data();
+    void onlyTheEngineLinksMediaLibraries();
 
 private:
     QString installed(const QString& relativePath) const { return m_destDir.path() + kPrefix + u'/' + relativePath; }
@@ -176,6 +180,34 @@ void InstallLayoutTest::appstreamAcceptsInstalledTree()
                                         m_destDir.path() + kPrefix},
                                        30000);
     QVERIFY2(validation.succeeded(), qPrintable(validation.report()));
+}
+
+void InstallLayoutTest::programFindsItsMediaEngine()
+{
+    const QFileInfo module(installed(QStringLiteral(ENGINE_MODULE_PATH)));
+    QVERIFY2(module.isFile(), qPrintable(module.filePath() + QStringLiteral(" was not installed")));
+    // Where the program looks for it: relative to its own folder, wherever the tree is installed.
+    const QFileInfo looked(installed(QStringLiteral("bin/" ENGINE_DIR_FROM_PROGRAM "/")) + module.fileName());
+    QCOMPARE(looked.canonicalFilePath(), module.canonicalFilePath());
+}
+
+void InstallLayoutTest::onlyTheEngineLinksMediaLibraries_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<bool>("linksMedia");
+    QTest::newRow("program") << QStringLiteral("bin/Marvelune") << false;
+    QTest::newRow("media engine") << QStringLiteral(ENGINE_MODULE_PATH) << true;
+}
+
+void InstallLayoutTest::onlyTheEngineLinksMediaLibraries()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(bool, linksMedia);
+    // The program shows its first window without the media libraries; the engine module brings them.
+    const ToolRun libraries = runTool(QStringLiteral("ldd"), {installed(relativePath)}, 30000);
+    QVERIFY2(libraries.succeeded(), qPrintable(libraries.report()));
+    static const QRegularExpression mediaLibrary(QStringLiteral("libmpv|libavformat|libavcodec"));
+    QVERIFY2(QString::fromLocal8Bit(libraries.output).contains(mediaLibrary) == linksMedia, libraries.output.constData());
 }
 
 QTEST_GUILESS_MAIN(InstallLayoutTest)

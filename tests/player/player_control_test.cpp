@@ -1,6 +1,7 @@
 // The control as a listener and its window meet it: what reaches the server, what plays, what the
 // compact transport shows and does.
 #include "episode_settings.h"
+#include "player_part.h"
 #include "player/media_player_control.h"
 #include "product/product_info.h"
 #include "support/local_http_server.h"
@@ -23,15 +24,6 @@ namespace {
 
 constexpr int kTimeoutMs = 15000;
 const QByteArray kTonePath = "/tone.mp3";
-
-template <class T>
-T* part(MediaPlayerControl& control, const char* name)
-{
-    T* widget = control.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("the player has no %s", name);
-    return widget;
-}
 
 bool waitForStatus(const MediaPlayerControl& control, PlaybackStatus status)
 {
