@@ -15,18 +15,18 @@ QT_QPA_PLATFORM=offscreen LD_BIND_NOW=1 LD_DEBUG=bindings LD_DEBUG_OUTPUT="$work
 pid=$!
 bindings=$work/bindings.$pid
 
-# libmpv may load after the splash; its first binding of malloc shows it is there.
-libmpv_malloc="^ *$pid:.*binding file [^ ]*libmpv\.so[^ ]* .*symbol \`malloc'"
+# libmpv may load after the splash; its first binding of malloc shows it is there. jemalloc starts
+# a thread of its own, soon after its first allocation, only when the program's settings reached it.
+libmpv_loaded() { grep -q "^ *$pid:.*binding file [^ ]*libmpv\.so[^ ]* .*symbol \`malloc'" "$bindings" 2>/dev/null; }
+settings_taken() { grep -qx jemalloc_bg_thd /proc/"$pid"/task/*/comm 2>/dev/null; }
 for _ in $(seq 600); do
-  grep -q "$libmpv_malloc" "$bindings" 2>/dev/null && break
+  libmpv_loaded && settings_taken && break
   kill -0 "$pid" 2>/dev/null || fail "the program ended: $(tail -5 "$work/program.log")"
   sleep 0.1
 done
-grep -q "$libmpv_malloc" "$bindings" || fail "libmpv was not loaded within 60 s"
-
-# jemalloc runs a thread of its own only when the program's settings have reached it.
-settings_taken=no
-grep -qx jemalloc_bg_thd /proc/"$pid"/task/*/comm && settings_taken=yes
+libmpv_loaded || fail "libmpv was not loaded within 60 s"
+settings=taken
+settings_taken || settings=missing
 kill "$pid"
 
 # The C library's reallocarray only multiplies and calls realloc, which binds to jemalloc like the rest.
@@ -34,5 +34,5 @@ family='malloc|free|calloc|realloc|posix_memalign|aligned_alloc|memalign|valloc|
 wrong=$(grep -E "symbol \`($family)'" "$bindings" | grep -v " to [^ ]*/libjemalloc\.so\.2 " || true)
 [ -z "$wrong" ] || fail "allocations bound elsewhere than to jemalloc:
 $(echo "$wrong" | head -10)"
-[ "$settings_taken" = yes ] || fail "jemalloc runs without the program's settings"
+[ "$settings" = taken ] || fail "jemalloc runs without the program's settings"
 echo "every allocation of the program goes to jemalloc, with the program's settings"
