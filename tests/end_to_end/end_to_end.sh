@@ -9,6 +9,9 @@ screenshots=${2:-}
 
 snap() { [ -z "$screenshots" ] || import -window root "$screenshots/$1.png"; }
 
+# Seconds that a step may take on a busy machine; one that hangs takes forever.
+patience=30
+
 # Clicks at a point of a window's client area.
 click_in() {
   local window=$1 x=$2 y=$3
@@ -41,10 +44,10 @@ unshare -rn "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
 
-wait_for 10 has_window "Marvelune Splash" || fail "no splash"
+wait_for $patience has_window "Marvelune Splash" || fail "no splash"
 snap splash
-wait_for 10 has_window "Marvelune Novel Book" || fail "no main menu after the splash"
-wait_for 5 has_no_window "Marvelune Splash" || fail "the splash stayed"
+wait_for $patience has_window "Marvelune Novel Book" || fail "no main menu after the splash"
+wait_for $patience has_no_window "Marvelune Splash" || fail "the splash stayed"
 snap menu
 menu=$(windows_named "Marvelune Novel Book")
 is_centred "$menu" || fail "the menu is not centred: its frame is $(frame_geometry "$menu")"
@@ -52,7 +55,7 @@ is_centred "$menu" || fail "the menu is not centred: its frame is $(frame_geomet
 # "Episode 05" is the left button of the third row.
 episode="Episode 05 - Dravimo.com"
 click_in "$menu" 67 288
-wait_for 10 has_window "$episode" || fail "Episode 05 did not open"
+wait_for $patience has_window "$episode" || fail "Episode 05 did not open"
 first=$(windows_named "$episode")
 click_in "$menu" 67 288
 sleep 1
@@ -71,13 +74,13 @@ is_centred "$first" || fail "Episode 05 left the centre after a maximise: its fr
 
 # The reload icon's visible strip lies at client rows 429 to 431, columns 288 to 334.
 click_in "$first" 300 430
-wait_for 10 bash -c "[ \"\$(xdotool search --onlyvisible --name '^$episode\$' | head -1)\" != '$first' ]" \
+wait_for $patience bash -c "[ \"\$(xdotool search --onlyvisible --name '^$episode\$' | head -1)\" != '$first' ]" \
   || fail "the reload strip did not reload the window"
 [ "$(count_named "$episode")" -eq 1 ] || fail "a reload left two windows"
 
 # Closing the menu keeps the program running while an episode window is open.
 xdotool windowactivate --sync "$menu" key --clearmodifiers alt+F4
-wait_for 5 has_no_window "Marvelune Novel Book" || fail "the menu did not close"
+wait_for $patience has_no_window "Marvelune Novel Book" || fail "the menu did not close"
 sleep 1
 kill -0 "$program_pid" 2>/dev/null || fail "closing the menu ended the program"
 

@@ -32,6 +32,8 @@ using testsupport::windowOf;
 namespace {
 
 constexpr int kStreamTimeoutMs = 15000;
+// The menu follows the splash after half a second; a busy machine only delays it.
+constexpr int kMenuTimeoutMs = 10000;
 // A point of the reload icon that lies under the player.
 const QPoint kIconUnderPlayer(300, 400);
 
@@ -299,7 +301,7 @@ void WindowBehaviourTest::splashShowsTheMenuOnceAndGoes()
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!windowOf<menu::Quorbel>());
 
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf<menu::Quorbel>(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf<menu::Quorbel>(), kMenuTimeoutMs);
     FormWindow* menuWindow = windowOf<menu::Quorbel>();
     QTRY_VERIFY(!windowOf<app::MarveluneSplash>());
     // Focus starts on the first episode button.
