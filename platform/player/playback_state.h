@@ -3,9 +3,19 @@
 #include <QMetaType>
 #include <QString>
 
+#include <cmath>
 #include <optional>
 
 namespace player {
+
+// No stream that a listener is given lasts a week. A longer length, or a later position, is no
+// measure but a guess from a byte count (a server may announce terabytes), and is not known.
+inline constexpr double kLongestRealSeconds = 7 * 24 * 3600.0;
+
+inline bool isRealTime(double seconds)
+{
+    return std::isfinite(seconds) && seconds >= 0.0 && seconds <= kLongestRealSeconds;
+}
 
 // EngineUnavailable: the media engine could not be loaded, so nothing can play.
 enum class PlaybackStatus { Idle, Connecting, Buffering, Playing, Paused, Stopped, Finished, Failed, EngineUnavailable };

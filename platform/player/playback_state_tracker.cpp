@@ -64,7 +64,7 @@ void PlaybackStateTracker::positionChanged(double seconds)
 
 void PlaybackStateTracker::durationChanged(std::optional<double> seconds)
 {
-    if (seconds && (!std::isfinite(*seconds) || *seconds <= 0.0))
+    if (seconds && (!isRealTime(*seconds) || *seconds == 0.0))
         seconds.reset();
     m_state.duration = seconds;
 }

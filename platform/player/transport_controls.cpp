@@ -83,9 +83,13 @@ bool isUnderWay(PlaybackStatus status)
         || status == PlaybackStatus::Playing;
 }
 
+const QString kUnknownTime = QStringLiteral("-:--");
+
 QString clockText(double seconds)
 {
-    const int total = static_cast<int>(std::floor(std::max(0.0, seconds)));
+    if (!isRealTime(seconds))
+        return kUnknownTime;
+    const int total = static_cast<int>(std::floor(seconds));
     const int hours = total / 3600;
     const int minutes = total / 60 % 60;
     const int secs = total % 60;
@@ -94,9 +98,26 @@ QString clockText(double seconds)
     return QStringLiteral("%1:%2").arg(minutes).arg(secs, 2, 10, QLatin1Char('0'));
 }
 
+// The seek bar counts milliseconds; a time that is not real leaves it at the start.
 int milliseconds(double seconds)
 {
-    return static_cast<int>(std::lround(std::clamp(seconds, 0.0, 2.0e6) * 1000.0));
+    return isRealTime(seconds) ? static_cast<int>(std::lround(seconds * 1000.0)) : 0;
+}
+
+QString seekToolTip(const QString& elapsed, const QString& total, bool seekable)
+{
+    QString tip = elapsed == kUnknownTime ? QStringLiteral("Position not known.")
+        : total == kUnknownTime           ? QStringLiteral("Position %1; the length is not known.").arg(elapsed)
+                                          : QStringLiteral("Position %1 of %2.").arg(elapsed, total);
+    if (seekable)
+        tip += QStringLiteral(" Click or drag to play from another point.");
+    return tip;
+}
+
+QString volumeToolTip(int volume, bool muted)
+{
+    return QStringLiteral("Volume %1%%2. Drag to make it louder or softer.")
+        .arg(QString::number(volume), muted ? QStringLiteral(", muted") : QString());
 }
 
 QToolButton* makeButton(const QString& objectName, const QString& toolTip, QWidget* parent)
@@ -205,6 +226,7 @@ void TransportControls::showState(const PlaybackState& state)
         const QSignalBlocker quiet(m_volume);
         m_volume->setValue(state.volume);
     }
+    m_volume->setToolTip(volumeToolTip(m_volume->value(), state.muted));
 
     m_status->setText(statusText(state));
     const bool failed = state.status == PlaybackStatus::Failed || state.status == PlaybackStatus::EngineUnavailable;
@@ -219,15 +241,17 @@ void TransportControls::showState(const PlaybackState& state)
 
 void TransportControls::showTimes()
 {
-    const bool seekable = m_state.seekable && m_state.duration.has_value();
+    const bool lengthKnown = m_state.duration && isRealTime(*m_state.duration);
+    const bool seekable = m_state.seekable && lengthKnown;
     m_seek->setEnabled(seekable);
     if (!m_seek->isSliderDown()) {
         const QSignalBlocker quiet(m_seek);
-        m_seek->setRange(0, m_state.duration ? milliseconds(*m_state.duration) : 0);
+        m_seek->setRange(0, lengthKnown ? milliseconds(*m_state.duration) : 0);
         m_seek->setValue(milliseconds(m_state.position));
     }
     m_elapsed->setText(clockText(m_seek->isSliderDown() ? m_seek->value() / 1000.0 : m_state.position));
-    m_total->setText(m_state.duration ? clockText(*m_state.duration) : QStringLiteral("-:--"));
+    m_total->setText(lengthKnown ? clockText(*m_state.duration) : kUnknownTime);
+    m_seek->setToolTip(seekToolTip(m_elapsed->text(), m_total->text(), seekable));
 }
 
 void TransportControls::onPlayPauseClicked()

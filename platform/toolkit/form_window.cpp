@@ -2,9 +2,12 @@
 
 #include "picture_box.h"
 #include "pictures.h"
+#include "tool_tips.h"
+#include "window_placement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +17,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace toolkit {
 
@@ -49,6 +53,24 @@ Qt::WindowFlags windowFlagsFor(const FormProperties& properties)
 QString missingPicture(const QString& owner, const QString& path)
 {
     return QStringLiteral("Invalid picture: '%1' cannot load '%2'").arg(owner, path);
+}
+
+// The frame that the window manager draws around a window, once it has drawn one.
+QMargins frameMarginsOf(const QWidget& window)
+{
+    const QRect client = window.geometry();
+    const QRect frame = window.frameGeometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// The window manager frames alike the windows with the same flags and the same resizability; the
+// frame learnt from one places the next at once, where it would otherwise be moved after it shows.
+// UI thread only.
+QMargins& learntFrame(const QWidget& window)
+{
+    static QHash<std::pair<int, bool>, QMargins> frames;
+    return frames[{window.windowFlags().toInt(), window.minimumSize() == window.maximumSize()}];
 }
 
 } // namespace
@@ -140,6 +162,7 @@ bool FormWindow::addControl(const Control& control, QString& error)
         if (button->font)
             widget->setFont(button->font->toQFont());
         widget->setToolTip(button->toolTipText);
+        widget->installEventFilter(this);
         // A custom pointer without a picture of its own shows the window's; the default one is the arrow.
         if (button->mousePointer == MousePointer::Default)
             widget->setCursor(Qt::ArrowCursor);
@@ -192,12 +215,8 @@ void FormWindow::applyTabOrder()
 
 void FormWindow::display()
 {
-    if (m_startUpPosition == StartUpPosition::CenterScreen) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        QRect client(QPoint(0, 0), size());
-        client.moveCenter(screen->availableGeometry().center());
-        move(client.topLeft());
-    }
+    if (m_startUpPosition == StartUpPosition::CenterScreen)
+        centreOnScreen(learntFrame(*this));
     show();
     for (const auto& [tabIndex, widget] : m_tabStops) {
         if (widget && widget->focusPolicy() != Qt::NoFocus) {
@@ -219,6 +238,26 @@ void FormWindow::shutDown()
     for (const QPointer<QWidget>& widget : m_embedded)
         delete widget.data();
     m_embedded.clear();
+}
+
+void FormWindow::centreOnScreen(const QMargins& frame)
+{
+    // A window's position is its frame's, whose size is known only once the window manager has
+    // framed it; until then the frame learnt from an earlier window stands in.
+    m_centredForFrame = frame;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    move(centredFramePosition(size().grownBy(frame), available));
+}
+
+void FormWindow::centreAgainOnceFramed()
+{
+    const QMargins frame = frameMarginsOf(*this);
+    if (!m_centredForFrame || frame.isNull())
+        return;
+    const QMargins assumed = *std::exchange(m_centredForFrame, std::nullopt);
+    learntFrame(*this) = frame;
+    if (frame != assumed)
+        centreOnScreen(frame);
 }
 
 QWidget* FormWindow::childControl(const QString& name) const
@@ -307,12 +346,36 @@ bool FormWindow::event(QEvent* event)
         // A child window without a tip of its own hands the event up; what it covers shows no tip.
         const SurfaceItem* item = childAt(help->pos()) ? nullptr : surfaceItemAt(help->pos());
         if (item && !item->toolTip.isEmpty())
-            QToolTip::showText(help->globalPos(), item->toolTip, this, item->rect);
+            showToolTip(help->globalPos(), item->toolTip, this, item->rect);
         else
             QToolTip::hideText();
         return true;
     }
+    if (event->type() == QEvent::Move)
+        centreAgainOnceFramed();
     return QWidget::event(event);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A button's tip, placed clear of the pointer like every tip of the window.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::ToolTip || !widget || widget->toolTip().isEmpty())
+        return QWidget::eventFilter(watched, event);
+    showToolTip(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(), widget);
+    return true;
+}
+
+void FormWindow::changeEvent(QEvent* event)
+{
+    // A window without a maximise button cannot be maximised; a window manager may offer it anyway
+    // (openbox does for every window that can be resized), so the window goes back to its size.
+    // Queued: the state is not changed again from inside Qt's own handling of the change.
+    if (event->type() == QEvent::WindowStateChange && isMaximized() && !(windowFlags() & Qt::WindowMaximizeButtonHint)) {
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); }, Qt::QueuedConnection);
+    }
+    QWidget::changeEvent(event);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event)

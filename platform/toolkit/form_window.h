@@ -4,12 +4,14 @@
 #include "form_description.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -44,7 +46,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct SurfaceItem {
@@ -65,6 +69,8 @@ private:
     void applyProperties(const FormProperties& properties);
     void applyTabOrder();
     void deliver(const QString& control, Event event, short index);
+    void centreOnScreen(const QMargins& frame);
+    void centreAgainOnceFramed();
     const SurfaceItem* surfaceItemAt(const QPoint& position) const;
 
     EventSink m_onEvent;
@@ -77,6 +83,8 @@ private:
     std::vector<QPointer<QTimer>> m_timers;
     QString m_pressedItem;
     bool m_shutDown = false;
+    // From the centring at load until the window manager's frame is known: the frame it assumed.
+    std::optional<QMargins> m_centredForFrame;
 };
 
 } // namespace toolkit

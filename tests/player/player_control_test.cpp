@@ -3,6 +3,7 @@
 #include "episode_settings.h"
 #include "player_part.h"
 #include "player/media_player_control.h"
+#include "player/transport_controls.h"
 #include "product/product_info.h"
 #include "support/local_http_server.h"
 #include "support/popup_watcher.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <limits>
 #include <memory>
 
 using namespace player;
@@ -53,6 +55,8 @@ private slots:
     void urlReachesTheServerByteForByte();
     void playsAtOnceAtHalfVolumeNotMuted();
     void transportShowsWhatPlays();
+    void transportShowsTimes_data();
+    void transportShowsTimes();
     void listenerPausesStopsAndPlaysAgain();
     void listenerSetsVolumeAndMute();
     void seekBarSeeks();
@@ -153,6 +157,49 @@ void PlayerControlTest::transportShowsWhatPlays()
     QVERIFY(part<QSlider>(*control, "seekSlider")->value() > 0);
     QCOMPARE(part<QToolButton>(*control, "playPauseButton")->toolTip(), QStringLiteral("Pause"));
     QCOMPARE(part<QToolButton>(*control, "muteButton")->toolTip(), QStringLiteral("Mute"));
+    QCOMPARE(part<QSlider>(*control, "volumeSlider")->toolTip(), QStringLiteral("Volume 50%. Drag to make it louder or softer."));
+    QVERIFY2(part<QSlider>(*control, "seekSlider")->toolTip().contains(QStringLiteral(" of 0:08.")),
+             qPrintable(part<QSlider>(*control, "seekSlider")->toolTip()));
+}
+
+void PlayerControlTest::transportShowsTimes_data()
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    QTest::addColumn<double>("position");
+    QTest::addColumn<double>("duration"); // below zero: not known
+    QTest::addColumn<QString>("elapsed");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("seekTip");
+    QTest::newRow("an episode") << 83.4 << 1540.0 << "1:23" << "25:40"
+                                << "Position 1:23 of 25:40. Click or drag to play from another point.";
+    QTest::newRow("hours") << 3725.0 << 7322.0 << "1:02:05" << "2:02:02"
+                           << "Position 1:02:05 of 2:02:02. Click or drag to play from another point.";
+    QTest::newRow("length not known") << 12.0 << -1.0 << "0:12" << "-:--" << "Position 0:12; the length is not known.";
+    // A length guessed from a Content-Length of about 2 TB, and a position as far off.
+    QTest::newRow("length beyond any stream") << 12.0 << 1.25e11 << "0:12" << "-:--" << "Position 0:12; the length is not known.";
+    QTest::newRow("position beyond any stream") << 1.25e11 << 1.25e11 << "-:--" << "-:--" << "Position not known.";
+    QTest::newRow("infinite") << infinity << infinity << "-:--" << "-:--" << "Position not known.";
+}
+
+void PlayerControlTest::transportShowsTimes()
+{
+    QFETCH(double, position);
+    QFETCH(double, duration);
+    QFETCH(QString, elapsed);
+    QFETCH(QString, total);
+    QFETCH(QString, seekTip);
+    TransportControls transport;
+    PlaybackState state{.status = PlaybackStatus::Playing, .position = position, .volume = 35, .muted = true, .seekable = true};
+    if (duration >= 0.0)
+        state.duration = duration;
+    transport.showState(state);
+    QCOMPARE(transport.findChild<QLabel*>(QStringLiteral("elapsedLabel"))->text(), elapsed);
+    QCOMPARE(transport.findChild<QLabel*>(QStringLiteral("totalLabel"))->text(), total);
+    auto* seek = transport.findChild<QSlider*>(QStringLiteral("seekSlider"));
+    QCOMPARE(seek->toolTip(), seekTip);
+    QCOMPARE(seek->isEnabled(), total != QStringLiteral("-:--"));
+    QCOMPARE(transport.findChild<QSlider*>(QStringLiteral("volumeSlider"))->toolTip(),
+             QStringLiteral("Volume 35%, muted. Drag to make it louder or softer."));
 }
 
 void PlayerControlTest::listenerPausesStopsAndPlaysAgain()

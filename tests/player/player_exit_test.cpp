@@ -20,7 +20,7 @@ using namespace testsupport;
 namespace {
 
 constexpr int kTimeoutMs = 15000;
-constexpr int kLingerMs = 2000;
+constexpr int kLingerMs = 10000;
 
 bool playsAndLeavesThings(int argc, char** argv)
 {

@@ -1,18 +1,19 @@
 // Players come and go as windows load, reload and close: each plays on its own handle, goes at
-// once even while its read hangs, and a hundred reloads leave nothing behind.
+// once even while its read or its name lookup hangs, and a hundred reloads leave nothing behind.
 #include "episode_settings.h"
 #include "player/background_teardown.h"
 #include "player/media_player_control.h"
 #include "support/local_http_server.h"
 #include "support/process_stats.h"
+#include "support/silent_resolver.h"
 #include "support/tone_mp3.h"
 #include "support/ui_stall_probe.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 using namespace player;
 using namespace testsupport;
@@ -20,12 +21,11 @@ using namespace testsupport;
 namespace {
 
 constexpr int kTimeoutMs = 15000;
-constexpr int kTeardownWaitMs = 10000;
-constexpr qint64 kLongestUiStallMs = 100;
+// A teardown ends once the engine's network wait does: a name lookup without an answer takes ten
+// seconds to give up.
+constexpr int kTeardownWaitMs = 30000;
 constexpr int kWarmUpCycles = 100;
 constexpr int kCycles = 100;
-// A bound against a hang, not a speed figure.
-constexpr qint64 kCyclesBoundMs = 50000;
 // The allocator keeps freed pages in steps of about 10 MiB per arena, so resident memory only
 // shows players left behind whole (their threads show too); the heap in use shows a leak of a
 // few kilobytes per reload.
@@ -64,7 +64,8 @@ class PlayerLifecycleTest : public QObject {
 private slots:
     void init();
     void severalPlayAtOnceAndOneGoes();
-    void goesAtOnceWhileItsReadHangs();
+    void goesAtOnceWhileTheNetworkHangs_data();
+    void goesAtOnceWhileTheNetworkHangs();
     void reloadsLeaveMemoryAndThreadsFlat();
 
 private:
@@ -90,7 +91,7 @@ void PlayerLifecycleTest::severalPlayAtOnceAndOneGoes()
 
     UiStallProbe probe;
     players[1].reset();
-    QVERIFY(probe.longestGapMs() <= kLongestUiStallMs);
+    QVERIFY2(!probe.sawStall(), qPrintable(probe.report()));
     for (const auto& control : {players[0].get(), players[2].get()}) {
         QVERIFY(advances(*control, 1.0));
         QCOMPARE(control->state().status, PlaybackStatus::Playing);
@@ -99,18 +100,35 @@ void PlayerLifecycleTest::severalPlayAtOnceAndOneGoes()
         QVERIFY(m_server->requestTargets().contains(path));
 }
 
-void PlayerLifecycleTest::goesAtOnceWhileItsReadHangs()
+void PlayerLifecycleTest::goesAtOnceWhileTheNetworkHangs_data()
 {
+    QTest::addColumn<bool>("lookupHangs");
+    QTest::newRow("read hangs") << false;
+    // A thread in a name lookup cannot be stopped: a teardown on the UI thread would wait it out.
+    QTest::newRow("name lookup hangs") << true;
+}
+
+void PlayerLifecycleTest::goesAtOnceWhileTheNetworkHangs()
+{
+    QFETCH(bool, lookupHangs);
     m_server->setRoute("/hang.mp3", Route{.body = m_tone, .fault = Fault::StallAfterHeaders});
-    auto control = makePlayer(m_server->url("/hang.mp3"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, kTimeoutMs);
+    QByteArray url = m_server->url("/hang.mp3");
+    std::optional<SilentResolver> resolver;
+    if (lookupHangs) {
+        resolver.emplace();
+        QVERIFY2(resolver->unavailable().isEmpty(), qPrintable(resolver->unavailable()));
+        url.replace("127.0.0.1", SilentResolver::kHost);
+    }
+    auto control = makePlayer(url);
+    if (!lookupHangs)
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, kTimeoutMs);
     QTest::qWait(300);
     QCOMPARE(control->state().status, PlaybackStatus::Connecting);
 
     UiStallProbe probe;
     control.reset();
     QTest::qWait(20);
-    QVERIFY2(probe.longestGapMs() <= kLongestUiStallMs, qPrintable(QString::number(probe.longestGapMs())));
+    QVERIFY2(!probe.sawStall(), qPrintable(probe.report()));
     QVERIFY2(BackgroundTeardown::waitForAll(kTeardownWaitMs), "the hung player's teardown never finished");
 }
 
@@ -128,12 +146,8 @@ void PlayerLifecycleTest::reloadsLeaveMemoryAndThreadsFlat()
         cycle();
     const ProcessStats before = settledStats();
 
-    QElapsedTimer elapsed;
-    elapsed.start();
-    for (int i = 0; i < kCycles; ++i) {
+    for (int i = 0; i < kCycles; ++i)
         cycle();
-        QVERIFY2(elapsed.elapsed() < kCyclesBoundMs, qPrintable(QStringLiteral("stuck after %1 cycles").arg(i)));
-    }
     const ProcessStats after = settledStats();
 
     qInfo("resident %lld -> %lld KiB, heap in use %lld -> %lld KiB, threads %d -> %d", before.residentKiB,

@@ -126,6 +126,8 @@ void PlayerStateTest::valuesOutOfRangeAreKeptSane_data()
     QTest::newRow("ordinary") << 61.5 << true << 49.6 << 50 << 40 << 40;
     QTest::newRow("no length, soft boost, overshoot") << 0.0 << false << 130.0 << 100 << 120 << 100;
     QTest::newRow("not a number, below zero") << nan << false << -5.0 << 0 << -1 << 0;
+    // What a length guessed from a Content-Length of about 2 TB comes to.
+    QTest::newRow("no real length") << 1.25e11 << false << 50.0 << 50 << 0 << 0;
 }
 
 void PlayerStateTest::valuesOutOfRangeAreKeptSane()

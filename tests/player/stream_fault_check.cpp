@@ -20,7 +20,6 @@ using namespace testsupport;
 namespace {
 
 constexpr int kTimeoutMs = 20000;
-constexpr qint64 kLongestUiStallMs = 100;
 // A stream that neither plays nor fails is watched this long before the player is destroyed.
 constexpr int kWatchWaitingMs = 2000;
 
@@ -108,8 +107,7 @@ void checkStream(const StreamCase& streamCase)
 
     control.reset();
     QTest::qWait(100);
-    QVERIFY2(probe.longestGapMs() <= kLongestUiStallMs,
-             qPrintable(QStringLiteral("the UI thread stalled for %1 ms").arg(probe.longestGapMs())));
+    QVERIFY2(!probe.sawStall(), qPrintable(probe.report()));
     QCOMPARE(popups.popups(), QStringList());
 
     const QList<QByteArray> targets = host.requestTargets();

@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(StreamCase)
 inline constexpr double kToneSeconds = 3.0;
 
 // Plays the case in a fresh player against a fresh server and checks what holds for every stream:
-// the status the outcome calls for, no dialog, a UI thread never held up for more than 100 ms,
+// the status the outcome calls for, no dialog, a UI thread never held up on the network,
 // destruction at once, nothing fetched that a failing stream points to, an untrusted certificate
 // refused before any request, a dropped stream resumed where it broke.
 void checkStream(const StreamCase& streamCase);

@@ -12,6 +12,7 @@
 #include "support/episode_driver.h"
 #include "support/local_http_server.h"
 #include "support/popup_watcher.h"
+#include "support/silent_resolver.h"
 #include "support/tone_mp3.h"
 #include "support/ui_stall_probe.h"
 
@@ -36,12 +37,9 @@ constexpr int kShortestPauseMs = 10;
 constexpr int kLongestPauseMs = 150;
 constexpr int kStepTimeoutMs = 5000;
 constexpr int kPlayTimeoutMs = 20000;
-// Engines are torn down off the UI thread; one cut off in a stalled read has to notice the cancel.
-constexpr int kThreadsBackTimeoutMs = 20000;
-// Loading a window and starting its player take a few milliseconds; a UI thread that waited on
-// the network (a stalled server, a refused connection, a teardown) would stall for seconds. The
-// bound sits well above what a busy machine running other tests adds, and far below that.
-constexpr qint64 kLongestUiStallMs = 250;
+// Engines are torn down off the UI thread; one cut off in a stalled read has to notice the cancel,
+// one in a name lookup waits it out (ten seconds).
+constexpr int kThreadsBackTimeoutMs = 30000;
 
 enum class Step { Reload, DoubleReload, Close, ShowFromMenu };
 
@@ -71,6 +69,8 @@ std::vector<Route> hostBehaviours(const QByteArray& episode, const QByteArray& g
         Route{.body = garbage},
         // Sent on to a port where nothing listens: the connection is refused.
         Route{.fault = Fault::Redirect, .location = "http://127.0.0.1:" + QByteArray::number(refusedPort) + "/episode.mp3"},
+        // Sent on to a host whose name lookup gets no answer: a player waits in it for seconds.
+        Route{.fault = Fault::Redirect, .location = "http://" + SilentResolver::kHost + "/episode.mp3"},
     };
 }
 
@@ -143,6 +143,7 @@ private:
     std::mt19937 m_random{kSeed};
     std::discrete_distribution<std::size_t> m_stepChance = stepChances();
     std::unique_ptr<LocalHttpServer> m_server;
+    SilentResolver m_resolver;
     std::vector<Route> m_hostBehaviours;
     std::array<bool, episodes::kEpisodeCount> m_open{};
     WindowShowCounter m_shows;
@@ -152,6 +153,7 @@ private:
 
 void SoakTest::initTestCase()
 {
+    QVERIFY2(m_resolver.unavailable().isEmpty(), qPrintable(m_resolver.unavailable()));
     m_server = std::make_unique<LocalHttpServer>();
     m_hostBehaviours = hostBehaviours(makeToneMp3(20), randomBytes(m_random, 64 * 1024), unusedLocalPort());
     episodes::redirectFileHostForTesting(QString::fromLatin1(m_server->url("")));
@@ -176,8 +178,7 @@ void SoakTest::twelveWindowsUnderFaultsReloadsAndCloses()
 
     QCOMPARE(popups.popups(), QStringList());
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
-    QVERIFY2(probe.longestGapMs() < kLongestUiStallMs,
-             qPrintable(QStringLiteral("the UI thread stalled for %1 ms").arg(probe.longestGapMs())));
+    QVERIFY2(!probe.sawStall(), qPrintable(probe.report()));
     // Every engine's threads end; the teardown pool's idle workers expire by themselves later.
     QTRY_VERIFY_WITH_TIMEOUT(threadsBesidePoolWorkers() <= m_baselineThreads, kThreadsBackTimeoutMs);
 }

@@ -184,16 +184,16 @@ void TestSupportTest::toneIsMp3OfTheAskedLength()
 
 void TestSupportTest::stallProbeSeesABusyUiThread()
 {
-    constexpr qint64 busyMs = 200;
     UiStallProbe probe;
     QTest::qWait(50);
-    QVERIFY(probe.longestGapMs() < busyMs);
+    QVERIFY2(!probe.sawStall(), qPrintable(probe.report()));
+    // Held up just beyond the limit, as the UI thread would be by a wait on the network.
     QElapsedTimer busy;
     busy.start();
-    while (busy.elapsed() < busyMs) {
+    while (busy.elapsed() <= kUiStallLimitMs) {
     }
     QTest::qWait(20);
-    QVERIFY(probe.longestGapMs() >= busyMs);
+    QVERIFY2(probe.sawStall(), qPrintable(probe.report()));
 }
 
 void TestSupportTest::popupWatcherSeesADialog()

@@ -24,6 +24,11 @@ qint64 UiStallProbe::longestGapMs() const
     return std::max(m_longestGapMs, m_sinceTick.elapsed());
 }
 
+QString UiStallProbe::report() const
+{
+    return QStringLiteral("the UI thread stalled for %1 ms (limit %2 ms)").arg(longestGapMs()).arg(kUiStallLimitMs);
+}
+
 void UiStallProbe::tick()
 {
     m_longestGapMs = std::max(m_longestGapMs, m_sinceTick.restart());

@@ -18,6 +18,7 @@ using namespace toolkit;
 namespace {
 
 constexpr int kTickMs = 80;
+constexpr int kTicksTimeoutMs = 20000;
 
 QString& pictureDirectory()
 {
@@ -625,16 +626,17 @@ void ToolkitLifecycleTest::timerTicksAboutOncePerInterval()
     QFETCH(bool, ticks);
     const auto form = std::make_shared<Ticking>(timer, 0);
     checkStatus(form->showAndStartClock());
-    QTest::qWait(10 * kTickMs);
-    const qint64 elapsed = form->sinceLoad();
-    const auto count = qint64(form->ticks().size());
     if (!ticks) {
-        QCOMPARE(count, 0);
+        QTest::qWait(10 * kTickMs);
+        QCOMPARE(form->ticks().size(), std::size_t(0));
         return;
     }
-    // Generous bounds: never faster than the interval, not far behind it.
+    // A busy machine only delays ticks, so the test waits for them as long as it takes; what it checks
+    // is that they never come faster than the interval.
+    QTRY_VERIFY_WITH_TIMEOUT(form->ticks().size() >= 3, kTicksTimeoutMs);
+    const qint64 elapsed = form->sinceLoad();
+    const auto count = qint64(form->ticks().size());
     QVERIFY2(count <= elapsed / (kTickMs * 9 / 10) + 1, qPrintable(QString::number(count)));
-    QVERIFY2(count >= 3, qPrintable(QString::number(count)));
     QVERIFY2(form->ticks().front() >= kTickMs / 2, "the first tick comes about one interval after the load");
 }
 

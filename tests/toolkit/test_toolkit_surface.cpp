@@ -9,11 +9,14 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace toolkit;
 using toolkittest::bandedImage;
@@ -460,16 +463,25 @@ void ToolkitSurfaceTest::toolTips()
 {
     QFETCH(QPoint, at);
     QFETCH(QString, tip);
+    // A custom pointer larger than the desktop's own, drawn in its top rows only.
+    constexpr int pointerDrawnRows = 26;
+    QImage pointer(32, 32, QImage::Format_ARGB32);
+    pointer.fill(Qt::transparent);
+    QPainter(&pointer).fillRect(0, 0, 12, pointerDrawnRows, kBlue);
+    FormProperties properties = clientOf(200, 150);
+    properties.mousePointer = MousePointer::Custom;
+    properties.mouseIcon = picture("pointer.ico", pointer, "ico");
     ClickRecorder* shown = show(
         {.name = QStringLiteral("Canvas"),
-         .properties = clientOf(200, 150),
+         .properties = properties,
          .controls = {
              Image{.name = QStringLiteral("Image1"),
                    .rect = pixelRect(20, 20, 120, 80),
                    .picture = picture("wide.jpg", bandedImage(80, {{120, kRed}}), "jpg"),
                    .toolTipText = QStringLiteral("Image tip")},
              Label{.name = QStringLiteral("Label1"), .rect = pixelRect(20, 110, 60, 30), .caption = QStringLiteral("Go"), .toolTipText = QStringLiteral("Label tip")},
-             CommandButton{.name = QStringLiteral("Command1"), .rect = pixelRect(100, 60, 60, 40), .toolTipText = QStringLiteral("Button tip")},
+             CommandButton{.name = QStringLiteral("Command1"), .rect = pixelRect(100, 60, 60, 40), .toolTipText = QStringLiteral("Button tip"),
+                           .mousePointer = MousePointer::Custom},
              CommandButton{.name = QStringLiteral("Command2"), .rect = pixelRect(20, 80, 40, 40)},
          }});
     QVERIFY(shown);
@@ -482,10 +494,17 @@ void ToolkitSurfaceTest::toolTips()
     QApplication::sendEvent(target, &help);
     if (tip.isEmpty()) {
         QVERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
-    } else {
-        QVERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), tip);
+        return;
     }
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), tip);
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    const auto tipWindow = std::find_if(windows.begin(), windows.end(),
+                                        [](const QWidget* w) { return w->windowType() == Qt::ToolTip && w->isVisible(); });
+    QVERIFY(tipWindow != windows.end());
+    const int pointerBottom = help.globalPos().y() + pointerDrawnRows;
+    QVERIFY2((*tipWindow)->y() >= pointerBottom,
+             qPrintable(QStringLiteral("the tip starts at %1, the pointer's picture ends at %2").arg((*tipWindow)->y()).arg(pointerBottom)));
 }
 
 void ToolkitSurfaceTest::tabOrderAndFirstFocus()
@@ -572,14 +591,9 @@ void ToolkitSurfaceTest::windowProperties()
     if (!frameless)
         QVERIFY(flags & Qt::WindowCloseButtonHint);
 
-    // Centred on the screen, to within the width of the window system's frame.
-    const QPoint offset = window->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
-    const QMargins frame(window->geometry().left() - window->frameGeometry().left(), window->geometry().top() - window->frameGeometry().top(),
-                         window->frameGeometry().right() - window->geometry().right(),
-                         window->frameGeometry().bottom() - window->geometry().bottom());
-    QVERIFY2(std::abs(offset.x()) <= std::max(frame.left(), frame.right()) + 1
-                 && std::abs(offset.y()) <= std::max(frame.top(), frame.bottom()) + 1,
-             qPrintable(QStringLiteral("%1 px, %2 px off centre").arg(offset.x()).arg(offset.y())));
+    // The whole window, frame included, centred on the screen's available area.
+    const QPoint offset = window->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1, qPrintable(QStringLiteral("%1 px, %2 px off centre").arg(offset.x()).arg(offset.y())));
 
     window->resize(clientSize + QSize(30, 20));
     QCOMPARE(window->size() != clientSize, resizable);

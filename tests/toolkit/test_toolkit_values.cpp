@@ -4,6 +4,7 @@
 #include "toolkit/colors.h"
 #include "toolkit/fonts.h"
 #include "toolkit/units.h"
+#include "toolkit/window_placement.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -46,6 +47,8 @@ private slots:
     void fonts();
     void missingFaceFallsBack_data();
     void missingFaceFallsBack();
+    void centredFramePosition_data();
+    void centredFramePosition();
 };
 
 void ToolkitValuesTest::twipsToPixels_data()
@@ -162,6 +165,30 @@ void ToolkitValuesTest::missingFaceFallsBack()
     QVERIFY2(QFontDatabase::families().contains(drawn.family()), qPrintable(drawn.family()));
     QVERIFY(drawn.bold());
     QVERIFY(std::abs(drawn.pointSizeF() - 10) < 0.5);
+}
+
+void ToolkitValuesTest::centredFramePosition_data()
+{
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("topLeft");
+    const QRect screen(0, 0, 1280, 800);
+    // A panel along the top edge leaves the area below it.
+    const QRect belowPanel(0, 30, 1280, 770);
+    QTest::newRow("fits") << QSize(337, 522) << screen << QPoint(471, 139);
+    QTest::newRow("fits below a panel") << QSize(337, 522) << belowPanel << QPoint(471, 154);
+    QTest::newRow("as large as the area") << QSize(1280, 770) << belowPanel << QPoint(0, 30);
+    QTest::newRow("too tall: title bar at the top") << QSize(337, 900) << belowPanel << QPoint(471, 30);
+    QTest::newRow("too wide: left edge on the area") << QSize(1500, 400) << screen << QPoint(0, 200);
+    QTest::newRow("too large both ways") << QSize(1500, 900) << belowPanel << QPoint(0, 30);
+}
+
+void ToolkitValuesTest::centredFramePosition()
+{
+    QFETCH(QSize, frame);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(toolkit::centredFramePosition(frame, available), topLeft);
 }
 
 QTEST_MAIN(ToolkitValuesTest)

@@ -32,6 +32,8 @@ using testsupport::windowOf;
 namespace {
 
 constexpr int kStreamTimeoutMs = 15000;
+// The menu follows the splash after half a second; a busy machine only delays it.
+constexpr int kMenuTimeoutMs = 10000;
 // A point of the reload icon that lies under the player.
 const QPoint kIconUnderPlayer(300, 400);
 
@@ -46,11 +48,11 @@ void clickButton(const FormWindow* window, const QString& name)
     QVERIFY2(testsupport::clickButton(window, name), qPrintable(name));
 }
 
-QPoint centredTopLeft(QSize size)
+// The whole window, frame included, centred on the screen's available area.
+bool isCentred(const QWidget* window)
 {
-    QRect rect(QPoint(0, 0), size);
-    rect.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
-    return rect.topLeft();
+    const QPoint offset = window->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
 }
 
 } // namespace
@@ -121,7 +123,7 @@ void WindowBehaviourTest::menuFocusStartsOnTheFirstButtonAndTabGoesRound()
     QCOMPARE(window->size(), QSize(335, 501));
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(window->pos(), centredTopLeft(window->size()));
+    QVERIFY(isCentred(window));
 
     QStringList visited{window->focusWidget()->objectName()};
     for (int step = 0; step < 12; ++step) {
@@ -168,7 +170,7 @@ void WindowBehaviourTest::eachButtonShowsItsOwnEpisode()
     QCOMPARE(window->objectName(), windowClass);
     QCOMPARE(window->windowTitle(), windowCaption(row));
     QCOMPARE(window->size(), QSize(335, 486));
-    QCOMPARE(window->pos(), centredTopLeft(window->size()));
+    QVERIFY(isCentred(window));
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     QTRY_VERIFY_WITH_TIMEOUT(isPlayingPast(window, 0.2), kStreamTimeoutMs);
     // The player asked for exactly the stored path, escapes and doubled extension as they are.
@@ -231,7 +233,7 @@ void WindowBehaviourTest::reloadStartsAFreshWindowFromTheBeginning()
     FormWindow* fresh = windowOf<Episode05>();
     QCOMPARE(DefaultInstance<Episode05>().instance(), instance);
     QCOMPARE(fresh->size(), QSize(335, 486));
-    QCOMPARE(fresh->pos(), centredTopLeft(fresh->size()));
+    QVERIFY(isCentred(fresh));
     const player::MediaPlayerControl* control = playerOf(fresh);
     QTRY_VERIFY_WITH_TIMEOUT(control->state().status == player::PlaybackStatus::Playing, kStreamTimeoutMs);
     QVERIFY2(control->state().position < 1.5, "the episode starts again from the beginning");
@@ -300,7 +302,7 @@ void WindowBehaviourTest::splashShowsTheMenuOnceAndGoes()
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!windowOf<menu::Quorbel>());
 
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf<menu::Quorbel>(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf<menu::Quorbel>(), kMenuTimeoutMs);
     FormWindow* menuWindow = windowOf<menu::Quorbel>();
     QTRY_VERIFY(!windowOf<app::MarveluneSplash>());
     // Focus starts on the first episode button.
