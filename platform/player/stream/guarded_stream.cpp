@@ -119,6 +119,11 @@ int64_t GuardedStream::read(char* buffer, uint64_t size)
         m_failed = true;
         return -1;
     }
+    if (c.got < 0 && !m_size) {
+        // A body without a length ends when the host closes the connection, which FFmpeg reports
+        // as a failure: it cannot be told from a break, so it counts as the end.
+        return 0;
+    }
     if (c.got < 0) {
         m_report->failed(c.reader.failure());
         m_failed = true;
