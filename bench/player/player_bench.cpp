@@ -2,7 +2,9 @@
 //   start: time from creating a player to its first audio position, as the median of several runs,
 //          for our control, a bare libmpv handle (the floor) and Qt Multimedia's QMediaPlayer;
 //   memory: resident memory per additional playing control;
-//   CPU: processor time per second of playback, one control and several at once.
+//   CPU: processor time per second of playback, one control and several at once;
+//   hostile bodies: the peak resident memory of one control whose stream holds gigabytes of zeros
+//          or a giant cover picture, against the peak of one playing an ordinary episode.
 #include "episodes/episode_layout.h"
 #include "player/background_teardown.h"
 #include "player/media_player_control.h"
@@ -44,6 +46,12 @@ constexpr int kSettleMs = 2000;
 constexpr int kCpuWindowMs = 5000;
 constexpr double kEpisodeSeconds = 120.0;
 constexpr int kEpisodeKbps = 128;
+constexpr qint64 kMiB = 1024 * 1024;
+constexpr qint64 kHostileZeroBytes = 1024 * kMiB;
+constexpr qint64 kHostilePictureBytes = 255 * kMiB;
+// A hostile stream is watched until it ends or for this long, long enough to read a gigabyte.
+constexpr int kHostileWatchMs = 60000;
+constexpr double kHostileListenSeconds = 5.0;
 
 using StartProbe = std::function<std::optional<double>(const QByteArray& url)>;
 
@@ -170,6 +178,74 @@ std::unique_ptr<MediaPlayerControl> playingControl(const QByteArray& url)
     return control;
 }
 
+struct HostileBody {
+    const char* name;
+    Route route;
+};
+
+struct PeakFigure {
+    double miB = 0.0;
+    QString outcome;
+};
+
+// The rise of the process's peak resident memory while one control plays the URL to its end, or for
+// a fixed stretch of playback where it goes on.
+PeakFigure peakWhilePlaying(const QByteArray& url)
+{
+    BackgroundTeardown::waitForAll(kTimeoutMs);
+    QTest::qWait(200);
+    resetPeakResident();
+    const qint64 before = currentProcessStats().residentKiB;
+    auto control = std::make_unique<MediaPlayerControl>(episodeSettings(url));
+    control->show();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const PlaybackState state = control->state();
+            return state.status == PlaybackStatus::Finished || state.status == PlaybackStatus::Failed
+                || state.position >= kHostileListenSeconds;
+        },
+        kHostileWatchMs);
+    const PlaybackState state = control->state();
+    const qint64 peak = currentProcessStats().peakResidentKiB;
+    control.reset();
+    QString outcome = QStringLiteral("%1position %2 s")
+                          .arg(settled ? QString() : QStringLiteral("still going after the watch, "))
+                          .arg(state.position, 0, 'f', 1);
+    if (state.status == PlaybackStatus::Failed)
+        outcome += QStringLiteral(", failed: ") + state.errorText;
+    else if (state.status == PlaybackStatus::Finished)
+        outcome += QStringLiteral(", finished");
+    return {(peak - before) / 1024.0, outcome};
+}
+
+void printHostileBodies(LocalHttpServer& server, const QByteArray& episode)
+{
+    const QByteArray tone = makeToneMp3(3.0);
+    const QByteArray pictureHead = id3PictureTagHead(kHostilePictureBytes);
+    const Route zerosAfter{.body = tone, .zeros = {.at = tone.size(), .bytes = kHostileZeroBytes}};
+    Route zerosAfterGzip = zerosAfter;
+    zerosAfterGzip.gzip = true;
+    const std::vector<HostileBody> bodies{
+        {"ordinary episode", Route{.body = episode}},
+        {"3 s MP3, then 1 GiB of zeros", zerosAfter},
+        {"the same, gzip-encoded", zerosAfterGzip},
+        {"255 MiB ID3 picture, then 3 s MP3",
+         Route{.body = pictureHead + tone, .zeros = {.at = pictureHead.size(), .bytes = kHostilePictureBytes}}},
+    };
+    std::printf("\n%-34s %14s %14s  %s\n", "peak resident of one control", "rise", "above normal", "outcome");
+    std::optional<double> normal;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const QByteArray path = "/hostile-" + QByteArray::number(static_cast<qulonglong>(i)) + ".mp3";
+        server.setRoute(path, bodies[i].route);
+        const PeakFigure figure = peakWhilePlaying(server.url(path));
+        if (!normal)
+            normal = figure.miB;
+        std::printf("%-34s %10.1f MiB %10.1f MiB  %s\n", bodies[i].name, figure.miB, figure.miB - *normal,
+                    qPrintable(figure.outcome));
+    }
+    std::printf("  aim: at most 64 MiB above normal\n");
+}
+
 QString formatMs(std::optional<double> ms)
 {
     return ms ? QString::number(*ms, 'f', 1) + QStringLiteral(" ms") : QStringLiteral("missing");
@@ -265,5 +341,7 @@ int main(int argc, char** argv)
     std::printf("%-34s %11.1f ms\n", qPrintable(QStringLiteral("  each of %1 controls").arg(kExtraControls + 1)),
                 cpuMany / (kExtraControls + 1));
     players.clear();
+
+    printHostileBodies(server, episode);
     return 0;
 }

@@ -39,7 +39,8 @@ constexpr std::array kFixedOptions{
     FixedOption{"access-references", "no"},
     FixedOption{"load-unsafe-playlists", "no"},
     FixedOption{"demuxer", "lavf"},
-    FixedOption{"demuxer-lavf-o", "format_whitelist=[mp3,aac,ogg,flac,wav,asf,mov,matroska,webm]"},
+    // Every episode is an MP3, and the stream reader lets through MPEG audio alone.
+    FixedOption{"demuxer-lavf-o", "format_whitelist=[mp3]"},
     // Sound only: an MP3's cover art would otherwise open a video window.
     FixedOption{"vid", "no"},
     FixedOption{"audio-display", "no"},
@@ -48,14 +49,6 @@ constexpr std::array kFixedOptions{
     FixedOption{"ao", "pipewire,pulse,alsa"},
     // A machine without a sound device plays into nothing rather than failing.
     FixedOption{"audio-fallback-to-null", "yes"},
-    // libmpv leaves certificates unchecked unless told.
-    FixedOption{"tls-verify", "yes"},
-    FixedOption{"network-timeout", "15"},
-    // A dropped connection is picked up where it broke; only http and https are spoken, never the
-    // local file protocol, also not where a server redirects.
-    FixedOption{"stream-lavf-o",
-                "reconnect=1,reconnect_streamed=1,reconnect_on_network_error=1,reconnect_delay_max=4,"
-                "protocol_whitelist=[http,https,tls,tcp]"},
     // Twelve windows may play at once: each player's cache is bounded. 8 MiB holds several minutes of
     // a spoken-word MP3, plenty to ride out a stall, and keeps twelve windows well within memory.
     FixedOption{"cache", "yes"},
@@ -84,10 +77,7 @@ std::vector<EngineOption> engineOptions(const MediaPlayerSettings& settings)
     for (const FixedOption& option : kFixedOptions)
         options.push_back({option.name, option.value});
 
-    const QByteArray program = QCoreApplication::applicationName().toUtf8();
-    const QByteArray version = QCoreApplication::applicationVersion().toUtf8();
-    options.push_back({"audio-client-name", program});
-    options.push_back({"user-agent", version.isEmpty() ? program : program + '/' + version});
+    options.push_back({"audio-client-name", QCoreApplication::applicationName().toUtf8()});
 
     // The engine's own volume, not the desktop mixer's (that would be ao-volume).
     options.push_back({"volume", QByteArray::number(std::clamp(settings.volume, 0, 100))});
@@ -103,6 +93,13 @@ std::vector<EngineOption> engineOptions(const MediaPlayerSettings& settings)
         options.push_back({"af", "lavfi=[stereotools=balance_out=" + number(balance) + ']'});
     }
     return options;
+}
+
+QByteArray userAgent()
+{
+    const QByteArray program = QCoreApplication::applicationName().toUtf8();
+    const QByteArray version = QCoreApplication::applicationVersion().toUtf8();
+    return version.isEmpty() ? program : program + '/' + version;
 }
 
 } // namespace player

@@ -17,4 +17,7 @@ struct EngineOption {
 // one URL and to sound, then the stored settings that mean something for an audio stream.
 std::vector<EngineOption> engineOptions(const MediaPlayerSettings& settings);
 
+// How the player names itself to the file host: the program's name and version.
+QByteArray userAgent();
+
 } // namespace player

@@ -2,12 +2,16 @@
 
 #include "engine_options.h"
 #include "media_player_settings.h"
+#include "stream/guarded_stream.h"
+#include "stream/guarded_stream_source.h"
 
 #include <mpv/client.h>
+#include <mpv/stream_cb.h>
 
 #include <algorithm>
 #include <array>
 #include <clocale>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -75,6 +79,29 @@ QString errorText(int error)
     return QString::fromUtf8(mpv_error_string(error));
 }
 
+stream::GuardedStream* guarded(void* cookie)
+{
+    return static_cast<stream::GuardedStream*>(cookie);
+}
+
+// libmpv reads every stream through these, on its demuxer threads; cancel comes from another of
+// its threads and makes any wait for the network end at once.
+int openGuardedStream(void* source, char* uri, mpv_stream_cb_info* info)
+{
+    std::unique_ptr<stream::GuardedStream> opened = static_cast<const stream::GuardedStreamSource*>(source)->open(uri);
+    if (!opened)
+        return MPV_ERROR_LOADING_FAILED;
+    info->cookie = opened.release();
+    info->read_fn = [](void* cookie, char* buffer, uint64_t size) { return guarded(cookie)->read(buffer, size); };
+    info->seek_fn = [](void* cookie, int64_t offset) -> int64_t {
+        return guarded(cookie)->seek(offset).value_or(MPV_ERROR_GENERIC);
+    };
+    info->size_fn = [](void* cookie) -> int64_t { return guarded(cookie)->size().value_or(MPV_ERROR_UNSUPPORTED); };
+    info->close_fn = [](void* cookie) { delete guarded(cookie); };
+    info->cancel_fn = [](void* cookie) { guarded(cookie)->cancel(); };
+    return 0;
+}
+
 } // namespace
 
 MpvEngine::MpvEngine(const MediaPlayerSettings& settings, StateListener listener, const TeardownService& teardown)
@@ -114,6 +141,13 @@ QString MpvEngine::start(const MediaPlayerSettings& settings)
     if (const int result = mpv_initialize(handle); result < 0) {
         mpv_terminate_destroy(handle);
         return QStringLiteral("libmpv could not start: %1").arg(errorText(result));
+    }
+    m_streams = std::make_shared<stream::GuardedStreamSource>(userAgent());
+    if (const int result = mpv_stream_cb_add_ro(handle, stream::GuardedStreamSource::kProtocol, m_streams.get(),
+                                                &openGuardedStream);
+        result < 0) {
+        mpv_terminate_destroy(handle);
+        return QStringLiteral("libmpv did not take the stream reader: %1").arg(errorText(result));
     }
     for (std::size_t i = 0; i < kObservedProperties.size(); ++i)
         mpv_observe_property(handle, i, kObservedProperties[i].name, kObservedProperties[i].format);
@@ -194,8 +228,10 @@ void MpvEngine::load()
         publish();
         return;
     }
-    // Exactly as stored: libmpv hands the URL to the server without decoding or encoding it.
-    const char* command[] = {"loadfile", m_url.constData(), nullptr};
+    m_streams->beginLoad();
+    // The stream reader gets the URL back exactly as stored.
+    const QByteArray streamUrl = stream::GuardedStreamSource::streamUrl(m_url);
+    const char* command[] = {"loadfile", streamUrl.constData(), nullptr};
     if (const int result = mpv_command_async(m_handle, 0, command); result < 0)
         m_tracker.refused(QStringLiteral("the stream could not be opened: %1").arg(errorText(result)));
     else
@@ -230,6 +266,13 @@ void MpvEngine::handleEvent(const mpv_event& event)
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         if (end->playlist_entry_id != m_currentEntry)
             break;
+        const bool engineFailed = end->reason == MPV_END_FILE_REASON_ERROR;
+        if (end->reason == MPV_END_FILE_REASON_EOF || engineFailed) {
+            if (const std::optional<QString> cause = m_streams->failure(engineFailed)) {
+                m_tracker.fileEnded(EndReason::Failed, *cause);
+                break;
+            }
+        }
         if (end->reason == MPV_END_FILE_REASON_EOF)
             m_tracker.fileEnded(EndReason::Finished);
         else if (end->reason == MPV_END_FILE_REASON_STOP)
@@ -274,8 +317,9 @@ void MpvEngine::release()
     // The core acts on this at once, which silences the output before anything waits for it.
     const char* quit[] = {"quit", nullptr};
     mpv_command_async(handle, 0, quit);
-    // The destroy waits for the core, which may sit in a network read: never on the UI thread.
-    m_teardown.start([handle] { mpv_terminate_destroy(handle); });
+    // The destroy waits for the core to close its stream, never on the UI thread. The stream source
+    // serves the core until it is gone.
+    m_teardown.start([handle, streams = std::move(m_streams)] { mpv_terminate_destroy(handle); });
 }
 
 } // namespace player

@@ -8,11 +8,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 struct mpv_handle;
 struct mpv_event;
 
 namespace player {
+
+namespace stream {
+class GuardedStreamSource;
+}
 
 struct MediaPlayerSettings;
 
@@ -44,6 +49,7 @@ private:
     void release();
 
     mpv_handle* m_handle = nullptr;
+    std::shared_ptr<stream::GuardedStreamSource> m_streams;
     QByteArray m_url;
     StateListener m_listener;
     TeardownService m_teardown;

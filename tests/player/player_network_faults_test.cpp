@@ -22,8 +22,10 @@ void PlayerNetworkFaultsTest::fault_data()
     const auto row = [](const char* name, StreamCase streamCase) { QTest::newRow(name) << streamCase; };
 
     row("served whole", {.route = {.body = tone}, .outcome = Outcome::PlaysThrough});
-    row("404", {.route = {.body = tone, .fault = Fault::NotFound}, .outcome = Outcome::Fails});
-    row("connection refused", {.server = Server::Nobody, .outcome = Outcome::Fails});
+    row("404", {.route = {.body = tone, .fault = Fault::NotFound}, .outcome = Outcome::Fails,
+                .cause = QStringLiteral("The file host does not have this file.")});
+    row("connection refused", {.server = Server::Nobody, .outcome = Outcome::Fails,
+                               .cause = QStringLiteral("The file host refused the connection.")});
     row("stalls after its headers", {.route = {.body = tone, .fault = Fault::StallAfterHeaders},
                                      .outcome = Outcome::KeepsWaiting});
     row("closes mid-stream", {.route = {.body = tone, .fault = Fault::CloseMidStream}, .outcome = Outcome::PlaysThrough});
@@ -35,9 +37,11 @@ void PlayerNetworkFaultsTest::fault_data()
     row("302 to the real file", {.route = {.fault = Fault::Redirect, .location = "{inner}"},
                                  .outcome = Outcome::PlaysThrough});
     row("302 to a local file", {.route = {.fault = Fault::Redirect, .location = "{localfile}"},
-                                .outcome = Outcome::Fails});
+                                .outcome = Outcome::Fails,
+                                .cause = QStringLiteral("The file host sent the stream to an address that is not on the web.")});
     row("untrusted https certificate", {.server = Server::UntrustedTls, .route = {.body = tone},
-                                        .outcome = Outcome::Fails});
+                                        .outcome = Outcome::Fails,
+                                        .cause = QStringLiteral("The file host could not be reached.")});
 }
 
 QTEST_MAIN(PlayerNetworkFaultsTest)

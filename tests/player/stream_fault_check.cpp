@@ -3,6 +3,7 @@
 #include "episode_settings.h"
 #include "player/media_player_control.h"
 #include "support/popup_watcher.h"
+#include "support/process_stats.h"
 #include "support/tone_mp3.h"
 #include "support/ui_stall_probe.h"
 
@@ -22,6 +23,7 @@ namespace {
 constexpr int kTimeoutMs = 20000;
 // A stream that neither plays nor fails is watched this long before the player is destroyed.
 constexpr int kWatchWaitingMs = 2000;
+constexpr qint64 kLargestMemoryRiseKiB = 64 * 1024;
 
 const QByteArray kPath = "/episode.mp3";
 const QByteArray kInnerPath = "/inner.mp3";
@@ -63,6 +65,8 @@ void checkStream(const StreamCase& streamCase)
 
     PopupWatcher popups;
     UiStallProbe probe;
+    resetPeakResident();
+    const qint64 residentBefore = currentProcessStats().residentKiB;
     auto control = std::make_unique<MediaPlayerControl>(episodeSettings(urlFor(streamCase.server, host)));
     control->show();
     auto* statusLine = control->findChild<QLabel*>(QStringLiteral("statusLine"));
@@ -82,6 +86,7 @@ void checkStream(const StreamCase& streamCase)
         QCOMPARE(control->state().status, PlaybackStatus::Failed);
         QCOMPARE(furthest, 0.0);
         QCOMPARE(statusLine->text(), QStringLiteral("Cannot play this stream"));
+        QCOMPARE(control->state().errorText, streamCase.cause);
         break;
     case Outcome::KeepsWaiting:
         QTest::qWait(kWatchWaitingMs);
@@ -105,6 +110,9 @@ void checkStream(const StreamCase& streamCase)
         break;
     }
 
+    const qint64 memoryRise = currentProcessStats().peakResidentKiB - residentBefore;
+    QVERIFY2(memoryRise <= kLargestMemoryRiseKiB,
+             qPrintable(QStringLiteral("the memory peaked %1 MiB above the start").arg(memoryRise / 1024)));
     control.reset();
     QTest::qWait(100);
     QVERIFY2(!probe.sawStall(), qPrintable(probe.report()));

@@ -16,6 +16,8 @@ struct StreamCase {
     Server server = Server::Plain;
     testsupport::Route route{};
     Outcome outcome = Outcome::Fails;
+    // What the player says failed, where the outcome is a failure.
+    QString cause{};
 };
 
 Q_DECLARE_METATYPE(StreamCase)
@@ -24,6 +26,7 @@ inline constexpr double kToneSeconds = 3.0;
 
 // Plays the case in a fresh player against a fresh server and checks what holds for every stream:
 // the status the outcome calls for, no dialog, a UI thread never held up on the network,
+// a peak of memory no more than 64 MiB above where the player started, whatever the stream holds,
 // destruction at once, nothing fetched that a failing stream points to, an untrusted certificate
 // refused before any request, a dropped stream resumed where it broke.
 void checkStream(const StreamCase& streamCase);

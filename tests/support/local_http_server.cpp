@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <zlib.h>
+
+#include <array>
 #include <optional>
 #include <stdexcept>
 
@@ -32,6 +35,8 @@ namespace {
 
 constexpr int kTrickleIntervalMs = 100;
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+constexpr qint64 kPieceBytes = 64 * 1024;
+constexpr qint64 kSendAheadBytes = 256 * 1024;
 
 QByteArray statusHead(const QByteArray& status, const QList<QByteArray>& headers)
 {
@@ -41,19 +46,19 @@ QByteArray statusHead(const QByteArray& status, const QList<QByteArray>& headers
     return head + "Connection: close\r\n\r\n";
 }
 
-QByteArray headerLine(const char* name, qsizetype value)
+QByteArray headerLine(const char* name, qint64 value)
 {
     return QByteArray(name) + ": " + QByteArray::number(value);
 }
 
 struct ByteRange {
-    qsizetype first = 0;
-    qsizetype last = -1;
+    qint64 first = 0;
+    qint64 last = -1;
     bool partial = false;
 };
 
 // Only the forms a media player sends: "bytes=N-" and "bytes=N-M".
-std::optional<ByteRange> requestedRange(const QByteArray& head, qsizetype size)
+std::optional<ByteRange> requestedRange(const QByteArray& head, qint64 size)
 {
     static const QRegularExpression range(QStringLiteral("\\r\\nRange:\\s*bytes=(\\d+)-(\\d*)"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -64,11 +69,84 @@ std::optional<ByteRange> requestedRange(const QByteArray& head, qsizetype size)
     result.partial = true;
     result.first = match.captured(1).toLongLong();
     if (!match.captured(2).isEmpty())
-        result.last = std::min(size - 1, static_cast<qsizetype>(match.captured(2).toLongLong()));
+        result.last = std::min(size - 1, match.captured(2).toLongLong());
     if (result.first >= size || result.first > result.last)
         return std::nullopt;
     return result;
 }
+
+qint64 bodySize(const Route& route)
+{
+    return route.body.size() + route.zeros.bytes;
+}
+
+// A stretch of a route's body, made piece by piece as it is sent: the stored bytes with the zero
+// run in its place.
+class BodyReader {
+public:
+    BodyReader(const Route& route, qint64 first, qint64 end)
+        : m_body(route.body)
+        , m_zeros(route.zeros)
+        , m_position(first)
+        , m_end(end)
+    {
+    }
+
+    qint64 remaining() const { return m_end - m_position; }
+
+    QByteArray read(qint64 most)
+    {
+        const qint64 zerosEnd = m_zeros.at + m_zeros.bytes;
+        qint64 count = std::min(most, remaining());
+        QByteArray piece;
+        if (m_position < m_zeros.at)
+            piece = m_body.mid(m_position, std::min(count, m_zeros.at - m_position));
+        else if (m_position < zerosEnd)
+            piece = QByteArray(std::min(count, zerosEnd - m_position), '\0');
+        else
+            piece = m_body.mid(m_position - m_zeros.bytes, count);
+        m_position += piece.size();
+        return piece;
+    }
+
+private:
+    QByteArray m_body;
+    ZeroRun m_zeros;
+    qint64 m_position;
+    qint64 m_end;
+};
+
+// Content-Encoding gzip, one piece at a time.
+class GzipEncoder {
+public:
+    GzipEncoder()
+    {
+        // 15 window bits plus 16: a gzip wrapper rather than zlib's own.
+        if (deflateInit2(&m_stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("zlib could not start a gzip stream");
+    }
+    ~GzipEncoder() { deflateEnd(&m_stream); }
+    GzipEncoder(const GzipEncoder&) = delete;
+    GzipEncoder& operator=(const GzipEncoder&) = delete;
+
+    QByteArray encode(const QByteArray& input, bool last)
+    {
+        QByteArray output;
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+        m_stream.avail_in = static_cast<uInt>(input.size());
+        std::array<char, 16384> chunk;
+        do {
+            m_stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+            m_stream.avail_out = chunk.size();
+            deflate(&m_stream, last ? Z_FINISH : Z_NO_FLUSH);
+            output.append(chunk.data(), static_cast<qsizetype>(chunk.size() - m_stream.avail_out));
+        } while (m_stream.avail_out == 0);
+        return output;
+    }
+
+private:
+    z_stream m_stream{};
+};
 
 // One connection: reads one request, answers it according to the path's route, then closes.
 class Exchange : public QObject {
@@ -79,6 +157,7 @@ public:
         , m_shared(std::move(shared))
     {
         connect(socket, &QTcpSocket::readyRead, this, &Exchange::onReadyRead);
+        connect(socket, &QTcpSocket::bytesWritten, this, &Exchange::sendMore);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 
@@ -115,47 +194,67 @@ private:
             return finish(statusHead("404 Not Found", {headerLine("Content-Length", 9)}) + "not found");
         if (route->fault == Fault::Redirect)
             return finish(statusHead("302 Found", {"Location: " + route->location, headerLine("Content-Length", 0)}));
+        if (route->gzip)
+            return answerGzip(*route);
         answerBody(*route, head, firstAnswer);
     }
 
     void answerBody(const Route& route, const QByteArray& head, bool firstAnswer)
     {
-        const qsizetype size = route.body.size();
+        const qint64 size = bodySize(route);
         const QByteArray type = "Content-Type: " + route.contentType;
         // An empty file has no satisfiable range; servers answer it whole.
         const std::optional<ByteRange> range = size == 0 ? ByteRange{0, -1, false} : requestedRange(head, size);
         if (!range)
             return finish(statusHead("416 Range Not Satisfiable",
                                      {"Content-Range: bytes */" + QByteArray::number(size), headerLine("Content-Length", 0)}));
-        const QByteArray slice = route.body.mid(range->first, range->last - range->first + 1);
-        QList<QByteArray> headers{type, headerLine("Content-Length", slice.size()), "Accept-Ranges: bytes"};
+        const qint64 length = range->last - range->first + 1;
+        QList<QByteArray> headers{type, headerLine("Content-Length", length), "Accept-Ranges: bytes"};
         if (range->partial)
             headers.append("Content-Range: bytes " + QByteArray::number(range->first) + '-'
                            + QByteArray::number(range->last) + '/' + QByteArray::number(size));
-        const QByteArray responseHead = statusHead(range->partial ? "206 Partial Content" : "200 OK", headers);
+        m_socket->write(statusHead(range->partial ? "206 Partial Content" : "200 OK", headers));
 
-        switch (route.fault) {
-        case Fault::StallAfterHeaders:
-            m_socket->write(responseHead);
+        if (route.fault == Fault::StallAfterHeaders)
             return;
-        case Fault::CloseMidStream:
-            return finish(responseHead + (firstAnswer ? slice.left(slice.size() / 2) : slice));
-        case Fault::SlowTrickle:
-            m_socket->write(responseHead);
-            trickle(slice, std::max(1, route.trickleBytesPerSecond * kTrickleIntervalMs / 1000));
+        const bool cutShort = route.fault == Fault::CloseMidStream && firstAnswer;
+        m_reader.emplace(route, range->first, range->first + (cutShort ? length / 2 : length));
+        if (route.fault == Fault::SlowTrickle)
+            return trickle(std::max(1, route.trickleBytesPerSecond * kTrickleIntervalMs / 1000));
+        sendMore();
+    }
+
+    void answerGzip(const Route& route)
+    {
+        m_socket->write(statusHead("200 OK", {"Content-Type: " + route.contentType, "Content-Encoding: gzip"}));
+        m_gzip.emplace();
+        m_reader.emplace(route, 0, bodySize(route));
+        sendMore();
+    }
+
+    // Keeps a bounded amount queued on the socket, so that a body of any size streams in
+    // constant memory and stops being made when the client goes.
+    void sendMore()
+    {
+        if (!m_reader || m_trickling || m_finished)
             return;
-        default:
-            return finish(responseHead + slice);
+        while (m_socket->bytesToWrite() < kSendAheadBytes && m_reader->remaining() > 0) {
+            const QByteArray piece = m_reader->read(kPieceBytes);
+            m_socket->write(m_gzip ? m_gzip->encode(piece, m_reader->remaining() == 0) : piece);
+        }
+        if (m_reader->remaining() == 0) {
+            m_finished = true;
+            m_socket->disconnectFromHost();
         }
     }
 
-    void trickle(const QByteArray& rest, int chunk)
+    void trickle(int chunk)
     {
+        m_trickling = true;
         auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this, timer, rest, chunk, sent = qsizetype(0)]() mutable {
-            m_socket->write(rest.mid(sent, chunk));
-            sent += chunk;
-            if (sent >= rest.size()) {
+        connect(timer, &QTimer::timeout, this, [this, timer, chunk] {
+            m_socket->write(m_reader->read(chunk));
+            if (m_reader->remaining() == 0) {
                 timer->stop();
                 m_socket->disconnectFromHost();
             }
@@ -173,6 +272,10 @@ private:
     std::shared_ptr<LocalHttpServer::Shared> m_shared;
     QByteArray m_received;
     bool m_answered = false;
+    std::optional<BodyReader> m_reader;
+    std::optional<GzipEncoder> m_gzip;
+    bool m_trickling = false;
+    bool m_finished = false;
 };
 
 struct Credentials {

@@ -18,12 +18,22 @@ enum class Fault {
     Redirect,           // 302 to Route::location
 };
 
+// Zero bytes that the server inserts into a body at an offset as it sends it, so that a test can
+// serve gigabytes without holding them.
+struct ZeroRun {
+    qsizetype at = 0;
+    qint64 bytes = 0;
+};
+
 struct Route {
     QByteArray body{};
     Fault fault = Fault::None;
     QByteArray location{};
     QByteArray contentType = "audio/mpeg";
     int trickleBytesPerSecond = 8000;
+    ZeroRun zeros{};
+    // Sent whole with Content-Encoding gzip, compressed as it goes out; ranges are not offered.
+    bool gzip = false;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 at a free port, on a thread of its own so that a test may keep

@@ -1,5 +1,6 @@
 #include "process_stats.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <malloc.h>
@@ -26,6 +27,19 @@ ProcessStats currentProcessStats()
     const struct mallinfo2 heap = mallinfo2();
     stats.heapInUseKiB = static_cast<qint64>((heap.uordblks + heap.hblkhd) / 1024);
     return stats;
+}
+
+void resetPeakResident()
+{
+    // The kernel's documented way to reset VmHWM.
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        throw std::runtime_error("cannot reset the peak resident figure through /proc/self/clear_refs");
+}
+
+int openFileCount()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
 } // namespace testsupport

@@ -15,4 +15,10 @@ struct ProcessStats {
 // This process's figures as the kernel reports them now.
 ProcessStats currentProcessStats();
 
+// Starts the peak resident figure afresh from what is resident now.
+void resetPeakResident();
+
+// Open file descriptors of this process.
+int openFileCount();
+
 } // namespace testsupport

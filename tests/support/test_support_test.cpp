@@ -81,6 +81,14 @@ void TestSupportTest::servesRoutes_data()
     QTest::newRow("not found") << Route{.body = body, .fault = Fault::NotFound} << QByteArray() << 404 << QByteArray("not found");
     QTest::newRow("trickle") << Route{.body = body, .fault = Fault::SlowTrickle, .trickleBytesPerSecond = 20000} << QByteArray() << 200 << body;
     QTest::newRow("redirect") << Route{.fault = Fault::Redirect, .location = "/target"} << QByteArray() << 200 << QByteArray("target");
+    const QByteArray padded = body.left(1000) + QByteArray(300000, '\0') + body.mid(1000);
+    const Route zeroRun{.body = body, .zeros = {.at = 1000, .bytes = 300000}};
+    QTest::newRow("zero run") << zeroRun << QByteArray() << 200 << padded;
+    QTest::newRow("range across the zero run") << zeroRun << QByteArray("bytes=900-301099") << 206 << padded.mid(900, 300200);
+    QTest::newRow("range after the zero run") << zeroRun << QByteArray("bytes=301000-") << 206 << padded.mid(301000);
+    Route gzipped = zeroRun;
+    gzipped.gzip = true;
+    QTest::newRow("gzip, ranges ignored") << gzipped << QByteArray("bytes=10-") << 200 << padded;
 }
 
 void TestSupportTest::servesRoutes()

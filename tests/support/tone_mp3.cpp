@@ -43,4 +43,23 @@ QByteArray makeToneMp3(double seconds, int bitrateKbps, int sampleRate, double f
     return QByteArray(reinterpret_cast<const char*>(buffer.data()), encoded + flushed);
 }
 
+QByteArray id3PictureTagHead(qint64 pictureBytes)
+{
+    // Text encoding, MIME type, picture type "front cover", empty description.
+    const QByteArray fields = QByteArray("\x00image/jpeg\x00\x03\x00", 14);
+    const qint64 frameSize = fields.size() + pictureBytes;
+    const qint64 tagSize = 10 + frameSize;
+    // The tag's own size is stored in four seven-bit bytes.
+    if (tagSize >= (qint64(1) << 28))
+        throw std::invalid_argument("an ID3v2 tag holds less than 256 MiB");
+    QByteArray head("ID3\x03\x00\x00", 6);
+    for (int shift = 21; shift >= 0; shift -= 7)
+        head.append(static_cast<char>((tagSize >> shift) & 0x7F));
+    head.append("APIC");
+    for (int shift = 24; shift >= 0; shift -= 8)
+        head.append(static_cast<char>((frameSize >> shift) & 0xFF));
+    head.append(QByteArray(2, '\0'));
+    return head + fields;
+}
+
 } // namespace testsupport
