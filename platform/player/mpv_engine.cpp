@@ -4,6 +4,7 @@
 #include "media_player_settings.h"
 #include "stream/guarded_stream.h"
 #include "stream/guarded_stream_source.h"
+#include "stream/open_streams.h"
 
 #include <mpv/client.h>
 #include <mpv/stream_cb.h>
@@ -79,26 +80,32 @@ QString errorText(int error)
     return QString::fromUtf8(mpv_error_string(error));
 }
 
-stream::GuardedStream* guarded(void* cookie)
-{
-    return static_cast<stream::GuardedStream*>(cookie);
-}
-
 // libmpv reads every stream through these, on its demuxer threads; cancel comes from another of
-// its threads and makes any wait for the network end at once.
+// its threads, at times after the close, and makes any wait for the network end at once.
 int openGuardedStream(void* source, char* uri, mpv_stream_cb_info* info)
 {
     std::unique_ptr<stream::GuardedStream> opened = static_cast<const stream::GuardedStreamSource*>(source)->open(uri);
     if (!opened)
         return MPV_ERROR_LOADING_FAILED;
-    info->cookie = opened.release();
-    info->read_fn = [](void* cookie, char* buffer, uint64_t size) { return guarded(cookie)->read(buffer, size); };
-    info->seek_fn = [](void* cookie, int64_t offset) -> int64_t {
-        return guarded(cookie)->seek(offset).value_or(MPV_ERROR_GENERIC);
+    using stream::OpenStreams;
+    info->cookie = OpenStreams::add(std::move(opened));
+    info->read_fn = [](void* cookie, char* buffer, uint64_t size) -> int64_t {
+        const auto stream = OpenStreams::find(cookie);
+        return stream ? stream->read(buffer, size) : -1;
     };
-    info->size_fn = [](void* cookie) -> int64_t { return guarded(cookie)->size().value_or(MPV_ERROR_UNSUPPORTED); };
-    info->close_fn = [](void* cookie) { delete guarded(cookie); };
-    info->cancel_fn = [](void* cookie) { guarded(cookie)->cancel(); };
+    info->seek_fn = [](void* cookie, int64_t offset) -> int64_t {
+        const auto stream = OpenStreams::find(cookie);
+        return stream ? stream->seek(offset).value_or(MPV_ERROR_GENERIC) : int64_t{MPV_ERROR_GENERIC};
+    };
+    info->size_fn = [](void* cookie) -> int64_t {
+        const auto stream = OpenStreams::find(cookie);
+        return stream ? stream->size().value_or(MPV_ERROR_UNSUPPORTED) : int64_t{MPV_ERROR_UNSUPPORTED};
+    };
+    info->close_fn = &OpenStreams::close;
+    info->cancel_fn = [](void* cookie) {
+        if (const auto stream = OpenStreams::find(cookie))
+            stream->cancel();
+    };
     return 0;
 }
 
