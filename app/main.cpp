@@ -1,5 +1,5 @@
-#include "media_engine_preload.h"
-#include "project.h"
+#include "app/media_engine_preload.h"
+#include "app/project.h"
 
 #include <QCoreApplication>
 

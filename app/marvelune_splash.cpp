@@ -1,9 +1,9 @@
-#include "marvelune_splash.h"
+#include "app/marvelune_splash.h"
 
-#include "asset_paths.h"
+#include "assets/asset_paths.h"
 
 #include "menu/quorbel.h"
-#include "toolkit/window_operations.h"
+#include "platform/toolkit/window_operations.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/form.h"
+#include "platform/toolkit/form.h"
 
 namespace app {
 

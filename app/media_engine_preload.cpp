@@ -1,6 +1,6 @@
-#include "media_engine_preload.h"
+#include "app/media_engine_preload.h"
 
-#include "player/engine_loader.h"
+#include "platform/player/engine_loader.h"
 
 #include <QCoreApplication>
 #include <QEvent>

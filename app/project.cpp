@@ -1,9 +1,9 @@
-#include "project.h"
+#include "app/project.h"
 
-#include "marvelune_splash.h"
+#include "app/marvelune_splash.h"
 
 #include "product/product_info.h"
-#include "toolkit/window_operations.h"
+#include "platform/toolkit/window_operations.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/program.h"
+#include "platform/toolkit/program.h"
 
 namespace app {
 

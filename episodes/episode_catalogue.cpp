@@ -1,4 +1,4 @@
-#include "episode_catalogue.h"
+#include "episodes/episode_catalogue.h"
 
 #include "product/product_info.h"
 

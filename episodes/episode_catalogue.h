@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/colors.h"
-#include "toolkit/form_description.h"
+#include "platform/toolkit/colors.h"
+#include "platform/toolkit/form_description.h"
 
 #include <QString>
 

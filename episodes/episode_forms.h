@@ -1,10 +1,10 @@
 #pragma once
 
-#include "episode_catalogue.h"
-#include "episode_layout.h"
+#include "episodes/episode_catalogue.h"
+#include "episodes/episode_layout.h"
 
-#include "toolkit/form.h"
-#include "toolkit/window_operations.h"
+#include "platform/toolkit/form.h"
+#include "platform/toolkit/window_operations.h"
 
 namespace episodes {
 

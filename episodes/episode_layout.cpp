@@ -1,10 +1,10 @@
-#include "episode_layout.h"
+#include "episodes/episode_layout.h"
 
-#include "episode_catalogue.h"
+#include "episodes/episode_catalogue.h"
 
-#include "asset_paths.h"
-#include "player/media_player_control.h"
-#include "player/media_player_settings.h"
+#include "assets/asset_paths.h"
+#include "platform/player/media_player_control.h"
+#include "platform/player/media_player_settings.h"
 #include "product/product_info.h"
 
 namespace episodes {

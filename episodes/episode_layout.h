@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/form_description.h"
+#include "platform/toolkit/form_description.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "quorbel.h"
+#include "menu/quorbel.h"
 
-#include "quorbel_layout.h"
+#include "menu/quorbel_layout.h"
 
 #include "episodes/episode_forms.h"
 #include "product/product_info.h"
-#include "shell/shell32.h"
-#include "toolkit/window_operations.h"
+#include "platform/shell/shell32.h"
+#include "platform/toolkit/window_operations.h"
 
 namespace menu {
 

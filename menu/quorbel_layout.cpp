@@ -1,6 +1,6 @@
-#include "quorbel_layout.h"
+#include "menu/quorbel_layout.h"
 
-#include "asset_paths.h"
+#include "assets/asset_paths.h"
 
 #include "product/product_info.h"
 

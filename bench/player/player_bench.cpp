@@ -6,12 +6,12 @@
 //   hostile bodies: the peak resident memory of one control whose stream holds gigabytes of zeros
 //          or a giant cover picture, against the peak of one playing an ordinary episode.
 #include "episodes/episode_layout.h"
-#include "player/background_teardown.h"
-#include "player/media_player_control.h"
+#include "platform/player/background_teardown.h"
+#include "platform/player/media_player_control.h"
 #include "product/product_info.h"
-#include "support/local_http_server.h"
-#include "support/process_stats.h"
-#include "support/tone_mp3.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/process_stats.h"
+#include "tests/support/tone_mp3.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,11 +6,11 @@
 //   huge-picture        an ID3v2 tag holding one picture of about 256 MiB, then the same MP3
 // Prints the two origins ("http://127.0.0.1:<port>"), one a line, then serves until it is ended.
 
-#include "generated_body_server.h"
+#include "bench/program/generated_body_server.h"
 
-#include "support/episode_driver.h"
-#include "support/local_http_server.h"
-#include "support/tone_mp3.h"
+#include "tests/support/episode_driver.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/tone_mp3.h"
 
 #include <QCoreApplication>
 

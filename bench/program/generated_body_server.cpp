@@ -1,4 +1,4 @@
-#include "generated_body_server.h"
+#include "bench/program/generated_body_server.h"
 
 #include <QTcpSocket>
 

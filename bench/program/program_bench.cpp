@@ -18,16 +18,16 @@
 
 #include "episodes/episode_layout.h"
 #include "menu/quorbel.h"
-#include "player/background_teardown.h"
-#include "player/media_player_control.h"
-#include "toolkit/form_window.h"
-#include "toolkit/program.h"
-#include "toolkit/window_operations.h"
+#include "platform/player/background_teardown.h"
+#include "platform/player/media_player_control.h"
+#include "platform/toolkit/form_window.h"
+#include "platform/toolkit/program.h"
+#include "platform/toolkit/window_operations.h"
 
-#include "support/episode_driver.h"
-#include "support/process_stats.h"
-#include "support/stand_in_opener.h"
-#include "support/ui_stall_probe.h"
+#include "tests/support/episode_driver.h"
+#include "tests/support/process_stats.h"
+#include "tests/support/stand_in_opener.h"
+#include "tests/support/ui_stall_probe.h"
 
 #include <QAbstractButton>
 #include <QApplication>

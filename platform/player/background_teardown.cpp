@@ -1,4 +1,4 @@
-#include "background_teardown.h"
+#include "platform/player/background_teardown.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -1,6 +1,6 @@
-#include "engine_loader.h"
+#include "platform/player/engine_loader.h"
 
-#include "background_teardown.h"
+#include "platform/player/background_teardown.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback_engine.h"
+#include "platform/player/playback_engine.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "engine_options.h"
+#include "platform/player/engine_options.h"
 
-#include "media_player_settings.h"
+#include "platform/player/media_player_settings.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "engine_stand_in.h"
+#include "platform/player/engine_stand_in.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media_player_settings.h"
-#include "playback_engine.h"
+#include "platform/player/media_player_settings.h"
+#include "platform/player/playback_engine.h"
 
 namespace player {
 

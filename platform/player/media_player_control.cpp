@@ -1,7 +1,7 @@
-#include "media_player_control.h"
+#include "platform/player/media_player_control.h"
 
-#include "engine_loader.h"
-#include "transport_controls.h"
+#include "platform/player/engine_loader.h"
+#include "platform/player/transport_controls.h"
 
 #include <QContextMenuEvent>
 #include <QLinearGradient>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine_stand_in.h"
-#include "media_player_settings.h"
-#include "playback_state.h"
+#include "platform/player/engine_stand_in.h"
+#include "platform/player/media_player_settings.h"
+#include "platform/player/playback_state.h"
 
 #include <QWidget>
 

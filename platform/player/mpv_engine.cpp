@@ -1,10 +1,10 @@
-#include "mpv_engine.h"
+#include "platform/player/mpv_engine.h"
 
-#include "engine_options.h"
-#include "media_player_settings.h"
-#include "stream/guarded_stream.h"
-#include "stream/guarded_stream_source.h"
-#include "stream/open_streams.h"
+#include "platform/player/engine_options.h"
+#include "platform/player/media_player_settings.h"
+#include "platform/player/stream/guarded_stream.h"
+#include "platform/player/stream/guarded_stream_source.h"
+#include "platform/player/stream/open_streams.h"
 
 #include <mpv/client.h>
 #include <mpv/stream_cb.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "playback_engine.h"
-#include "playback_state_tracker.h"
+#include "platform/player/playback_engine.h"
+#include "platform/player/playback_state_tracker.h"
 
 #include <QByteArray>
 #include <QObject>

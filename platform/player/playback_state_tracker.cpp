@@ -1,4 +1,4 @@
-#include "playback_state_tracker.h"
+#include "platform/player/playback_state_tracker.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "transport_controls.h"
+#include "platform/player/transport_controls.h"
 
-#include "transport_icons.h"
+#include "platform/player/transport_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback_state.h"
+#include "platform/player/playback_state.h"
 
 #include <QWidget>
 

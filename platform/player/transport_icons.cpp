@@ -1,4 +1,4 @@
-#include "transport_icons.h"
+#include "platform/player/transport_icons.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "shell32.h"
+#include "platform/shell/shell32.h"
 
-#include "toolkit/runtime_error.h"
+#include "platform/toolkit/runtime_error.h"
 
 #include <QLatin1String>
 

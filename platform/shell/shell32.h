@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell_execute.h"
+#include "platform/shell/shell_execute.h"
 
 #include <QByteArray>
 #include <QString>

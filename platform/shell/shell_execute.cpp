@@ -1,4 +1,4 @@
-#include "shell_execute.h"
+#include "platform/shell/shell_execute.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "colors.h"
+#include "platform/toolkit/colors.h"
 
 #include <QPalette>
 

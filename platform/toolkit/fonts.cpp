@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "platform/toolkit/fonts.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "form.h"
+#include "platform/toolkit/form.h"
 
-#include "form_window.h"
-#include "program.h"
+#include "platform/toolkit/form_window.h"
+#include "platform/toolkit/program.h"
 
 namespace toolkit {
 

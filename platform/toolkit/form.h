@@ -1,7 +1,7 @@
 #pragma once
 
-#include "form_description.h"
-#include "runtime_error.h"
+#include "platform/toolkit/form_description.h"
+#include "platform/toolkit/runtime_error.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "colors.h"
-#include "fonts.h"
-#include "units.h"
+#include "platform/toolkit/colors.h"
+#include "platform/toolkit/fonts.h"
+#include "platform/toolkit/units.h"
 
 #include <QString>
 

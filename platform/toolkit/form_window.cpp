@@ -1,9 +1,9 @@
-#include "form_window.h"
+#include "platform/toolkit/form_window.h"
 
-#include "picture_box.h"
-#include "pictures.h"
-#include "tool_tips.h"
-#include "window_placement.h"
+#include "platform/toolkit/picture_box.h"
+#include "platform/toolkit/pictures.h"
+#include "platform/toolkit/tool_tips.h"
+#include "platform/toolkit/window_placement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

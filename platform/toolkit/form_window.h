@@ -1,7 +1,7 @@
 #pragma once
 
-#include "form.h"
-#include "form_description.h"
+#include "platform/toolkit/form.h"
+#include "platform/toolkit/form_description.h"
 
 #include <QFont>
 #include <QMargins>

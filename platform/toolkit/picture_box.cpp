@@ -1,4 +1,4 @@
-#include "picture_box.h"
+#include "platform/toolkit/picture_box.h"
 
 #include <QPainter>
 

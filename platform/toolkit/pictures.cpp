@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "platform/toolkit/pictures.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "program.h"
+#include "platform/toolkit/program.h"
 
 #include <QApplication>
 #include <QMessageBox>

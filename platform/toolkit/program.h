@@ -1,7 +1,7 @@
 #pragma once
 
-#include "form.h"
-#include "runtime_error.h"
+#include "platform/toolkit/form.h"
+#include "platform/toolkit/runtime_error.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "runtime_error.h"
+#include "platform/toolkit/runtime_error.h"
 
 namespace toolkit {
 

@@ -1,4 +1,4 @@
-#include "tool_tips.h"
+#include "platform/toolkit/tool_tips.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -2,7 +2,7 @@
 // kinds, pixel sizes, the images of each icon with their depths and order,
 // and the few drawing facts that the layouts depend on.
 
-#include "asset_paths.h"
+#include "assets/asset_paths.h"
 
 #include <QFile>
 #include <QIcon>

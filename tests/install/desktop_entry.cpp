@@ -1,4 +1,4 @@
-#include "desktop_entry.h"
+#include "tests/install/desktop_entry.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,8 +1,8 @@
 // Installs the program into a scratch root the way a package does, then looks for every file where a
 // Linux desktop looks for it, and lets AppStream judge the installed tree as a whole.
 
-#include "desktop_entry.h"
-#include "tool_run.h"
+#include "tests/install/desktop_entry.h"
+#include "tests/install/tool_run.h"
 
 #include "product/product_info.h"
 

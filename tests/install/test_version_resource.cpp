@@ -1,7 +1,7 @@
 // Compiles the Windows resource script with the MinGW resource compiler and reads the compiled
 // resources back the way Windows does: the version information field by field, and the program icon.
 
-#include "tool_run.h"
+#include "tests/install/tool_run.h"
 
 #include <QFile>
 #include <QSet>

@@ -2,8 +2,8 @@
 // entry's StartupWMClass names. Starts the program on an X server of the test's own and reads the
 // class its first window carries.
 
-#include "desktop_entry.h"
-#include "tool_run.h"
+#include "tests/install/desktop_entry.h"
+#include "tests/install/tool_run.h"
 
 #include <QProcess>
 #include <QRegularExpression>

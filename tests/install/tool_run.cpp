@@ -1,4 +1,4 @@
-#include "tool_run.h"
+#include "tests/install/tool_run.h"
 
 #include <QProcess>
 

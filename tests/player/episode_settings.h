@@ -1,7 +1,7 @@
 #pragma once
 
 #include "episodes/episode_layout.h"
-#include "player/media_player_settings.h"
+#include "platform/player/media_player_settings.h"
 
 #include <QByteArray>
 

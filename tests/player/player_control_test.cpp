@@ -1,13 +1,13 @@
 // The control as a listener and its window meet it: what reaches the server, what plays, what the
 // compact transport shows and does.
-#include "episode_settings.h"
-#include "player_part.h"
-#include "player/media_player_control.h"
-#include "player/transport_controls.h"
+#include "tests/player/episode_settings.h"
+#include "tests/player/player_part.h"
+#include "platform/player/media_player_control.h"
+#include "platform/player/transport_controls.h"
 #include "product/product_info.h"
-#include "support/local_http_server.h"
-#include "support/popup_watcher.h"
-#include "support/tone_mp3.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/popup_watcher.h"
+#include "tests/support/tone_mp3.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,12 +1,12 @@
 // The media engine's module loads off the UI thread: a player made meanwhile waits for it without
 // holding the UI up and starts as asked once it is there; a module that cannot be loaded leaves
 // every player saying why, and harmless.
-#include "episode_settings.h"
-#include "player_part.h"
-#include "player/engine_loader.h"
-#include "player/media_player_control.h"
-#include "support/popup_watcher.h"
-#include "support/ui_stall_probe.h"
+#include "tests/player/episode_settings.h"
+#include "tests/player/player_part.h"
+#include "platform/player/engine_loader.h"
+#include "platform/player/media_player_control.h"
+#include "tests/support/popup_watcher.h"
+#include "tests/support/ui_stall_probe.h"
 
 #include <QLabel>
 #include <QLibraryInfo>

@@ -1,10 +1,10 @@
 // A program that plays, leaves one player's read hanging and one player's window undestroyed, and
 // returns from main: it exits cleanly, and no engine thread is left when the application is gone.
-#include "episode_settings.h"
-#include "player/media_player_control.h"
-#include "support/local_http_server.h"
-#include "support/process_stats.h"
-#include "support/tone_mp3.h"
+#include "tests/player/episode_settings.h"
+#include "platform/player/media_player_control.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/process_stats.h"
+#include "tests/support/tone_mp3.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,13 +1,13 @@
 // Players come and go as windows load, reload and close: each plays on its own handle, goes at
 // once even while its read or its name lookup hangs, and a hundred reloads leave nothing behind.
-#include "episode_settings.h"
-#include "player/background_teardown.h"
-#include "player/media_player_control.h"
-#include "support/local_http_server.h"
-#include "support/process_stats.h"
-#include "support/silent_resolver.h"
-#include "support/tone_mp3.h"
-#include "support/ui_stall_probe.h"
+#include "tests/player/episode_settings.h"
+#include "platform/player/background_teardown.h"
+#include "platform/player/media_player_control.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/process_stats.h"
+#include "tests/support/silent_resolver.h"
+#include "tests/support/tone_mp3.h"
+#include "tests/support/ui_stall_probe.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The stream reader's view of MPEG audio: where a leading ID3v2 tag ends, how long a frame is, and
 // where a stream stops holding audio, checked on byte buffers.
-#include "player/stream/mpeg_audio_framing.h"
-#include "support/tone_mp3.h"
+#include "platform/player/stream/mpeg_audio_framing.h"
+#include "tests/support/tone_mp3.h"
 
 #include <QTest>
 

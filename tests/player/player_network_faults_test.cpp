@@ -1,7 +1,7 @@
 // What the network does to a stream: the player shows a status for each fault and stays harmless.
-#include "stream_fault_check.h"
+#include "tests/player/stream_fault_check.h"
 
-#include "support/tone_mp3.h"
+#include "tests/support/tone_mp3.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/media_player_control.h"
+#include "platform/player/media_player_control.h"
 
 #include <QString>
 #include <QtGlobal>

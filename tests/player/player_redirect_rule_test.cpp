@@ -1,6 +1,6 @@
 // The stream reader's own handling of redirects, on plain text: how a URL splits into what a
 // request needs, where a response head leads, and which redirects are followed.
-#include "player/stream/http_redirect.h"
+#include "platform/player/stream/http_redirect.h"
 
 #include <QTest>
 

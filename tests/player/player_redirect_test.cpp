@@ -2,11 +2,11 @@
 // sent to the new address, so that no plain http service on this machine ever hears from the
 // player. The https host's self-signed certificate is made trusted in the system store of this
 // test's own mount namespace.
-#include "episode_settings.h"
-#include "player/media_player_control.h"
-#include "support/local_http_server.h"
-#include "support/network_sandbox.h"
-#include "support/tone_mp3.h"
+#include "tests/player/episode_settings.h"
+#include "platform/player/media_player_control.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/network_sandbox.h"
+#include "tests/support/tone_mp3.h"
 
 #include <QApplication>
 #include <QFile>

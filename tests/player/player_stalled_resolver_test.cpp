@@ -3,11 +3,11 @@
 // at once after its last player has gone. The players run in a child process inside namespaces of
 // its own, whose resolver is a socket on 127.0.0.1:53 that this test holds and never answers;
 // the parent times the child's end.
-#include "episode_settings.h"
-#include "player/background_teardown.h"
-#include "player/media_player_control.h"
-#include "support/network_sandbox.h"
-#include "support/process_stats.h"
+#include "tests/player/episode_settings.h"
+#include "platform/player/background_teardown.h"
+#include "platform/player/media_player_control.h"
+#include "tests/support/network_sandbox.h"
+#include "tests/support/process_stats.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

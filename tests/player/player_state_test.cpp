@@ -1,5 +1,5 @@
 // The rules that turn the engine's reports into the one state the player shows.
-#include "player/playback_state_tracker.h"
+#include "platform/player/playback_state_tracker.h"
 
 #include <QTest>
 

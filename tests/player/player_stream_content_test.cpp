@@ -1,8 +1,8 @@
 // What a server may send in place of an MP3, or around one: nothing of it is followed or opened,
 // only MPEG audio is played, and no amount of anything else costs memory.
-#include "stream_fault_check.h"
+#include "tests/player/stream_fault_check.h"
 
-#include "support/tone_mp3.h"
+#include "tests/support/tone_mp3.h"
 
 #include <QTest>
 

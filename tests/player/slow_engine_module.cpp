@@ -1,7 +1,7 @@
 // Stands in for the media engine module in the loader's tests: it takes seconds to load, as a
 // module on a cold, busy disk might, and its engines play at once, with no network and no sound.
-#include "player/media_player_settings.h"
-#include "player/playback_engine.h"
+#include "platform/player/media_player_settings.h"
+#include "platform/player/playback_engine.h"
 
 #include <chrono>
 #include <thread>

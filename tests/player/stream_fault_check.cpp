@@ -1,11 +1,11 @@
-#include "stream_fault_check.h"
+#include "tests/player/stream_fault_check.h"
 
-#include "episode_settings.h"
-#include "player/media_player_control.h"
-#include "support/popup_watcher.h"
-#include "support/process_stats.h"
-#include "support/tone_mp3.h"
-#include "support/ui_stall_probe.h"
+#include "tests/player/episode_settings.h"
+#include "platform/player/media_player_control.h"
+#include "tests/support/popup_watcher.h"
+#include "tests/support/process_stats.h"
+#include "tests/support/tone_mp3.h"
+#include "tests/support/ui_stall_probe.h"
 
 #include <QLabel>
 #include <QRegularExpression>

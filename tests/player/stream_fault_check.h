@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/local_http_server.h"
+#include "tests/support/local_http_server.h"
 
 #include <QMetaType>
 

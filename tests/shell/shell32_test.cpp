@@ -2,10 +2,10 @@
 // scope; the routine bound by library and entry name at its first call, or the run-time error of a
 // binding that cannot be made; the last-error value recorded after each call.
 
-#include "support/stand_in_opener.h"
+#include "tests/support/stand_in_opener.h"
 
-#include "shell/shell32.h"
-#include "toolkit/runtime_error.h"
+#include "platform/shell/shell32.h"
+#include "platform/toolkit/runtime_error.h"
 
 #include <QtTest>
 

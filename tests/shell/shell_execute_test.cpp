@@ -2,10 +2,10 @@
 // folder it starts, the results and last-error values when it cannot be started, that starting it
 // copies nothing of this process and that no ended opener is left behind.
 
-#include "support/stand_in_opener.h"
+#include "tests/support/stand_in_opener.h"
 
-#include "shell/shell32.h"
-#include "shell/shell_execute.h"
+#include "platform/shell/shell32.h"
+#include "platform/shell/shell_execute.h"
 
 #include <QtTest>
 

@@ -4,17 +4,17 @@
 #include "app/marvelune_splash.h"
 #include "episodes/episode_layout.h"
 #include "menu/quorbel.h"
-#include "player/media_player_control.h"
-#include "toolkit/form_window.h"
-#include "toolkit/program.h"
-#include "toolkit/window_operations.h"
+#include "platform/player/media_player_control.h"
+#include "platform/toolkit/form_window.h"
+#include "platform/toolkit/program.h"
+#include "platform/toolkit/window_operations.h"
 
-#include "support/episode_driver.h"
-#include "support/local_http_server.h"
-#include "support/popup_watcher.h"
-#include "support/silent_resolver.h"
-#include "support/tone_mp3.h"
-#include "support/ui_stall_probe.h"
+#include "tests/support/episode_driver.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/popup_watcher.h"
+#include "tests/support/silent_resolver.h"
+#include "tests/support/tone_mp3.h"
+#include "tests/support/ui_stall_probe.h"
 
 #include <QPointer>
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "episode_driver.h"
+#include "tests/support/episode_driver.h"
 
 #include "episodes/episode_forms.h"
-#include "player/media_player_control.h"
-#include "toolkit/form_window.h"
+#include "platform/player/media_player_control.h"
+#include "platform/toolkit/form_window.h"
 
 #include <QDir>
 #include <QFile>

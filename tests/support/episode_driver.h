@@ -7,7 +7,7 @@
 #include <array>
 
 #include "episodes/episode_catalogue.h"
-#include "toolkit/window_operations.h"
+#include "platform/toolkit/window_operations.h"
 
 class QWidget;
 

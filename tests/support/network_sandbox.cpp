@@ -1,4 +1,4 @@
-#include "network_sandbox.h"
+#include "tests/support/network_sandbox.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "popup_watcher.h"
+#include "tests/support/popup_watcher.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "process_stats.h"
+#include "tests/support/process_stats.h"
 
 #include <QDir>
 #include <QFile>

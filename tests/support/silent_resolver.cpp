@@ -1,4 +1,4 @@
-#include "silent_resolver.h"
+#include "tests/support/silent_resolver.h"
 
 #include <QFile>
 #include <QRegularExpression>

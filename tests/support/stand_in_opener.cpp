@@ -1,4 +1,4 @@
-#include "support/stand_in_opener.h"
+#include "tests/support/stand_in_opener.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "support/local_http_server.h"
-#include "support/popup_watcher.h"
-#include "support/tone_mp3.h"
-#include "support/ui_stall_probe.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/popup_watcher.h"
+#include "tests/support/tone_mp3.h"
+#include "tests/support/ui_stall_probe.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "tone_mp3.h"
+#include "tests/support/tone_mp3.h"
 
 #include <lame/lame.h>
 

@@ -1,4 +1,4 @@
-#include "test_pictures.h"
+#include "tests/toolkit/test_pictures.h"
 
 #include <QDir>
 #include <QImageWriter>

@@ -1,13 +1,13 @@
 // Window instances and their windows: default-instance slots, Show and Unload, the handler frame,
 // run-time errors at the dispatch boundary, timers, hWnd and the end of the program.
 
-#include "test_pictures.h"
+#include "tests/toolkit/test_pictures.h"
 
-#include "toolkit/form.h"
-#include "toolkit/form_window.h"
-#include "toolkit/program.h"
-#include "toolkit/runtime_error.h"
-#include "toolkit/window_operations.h"
+#include "platform/toolkit/form.h"
+#include "platform/toolkit/form_window.h"
+#include "platform/toolkit/program.h"
+#include "platform/toolkit/runtime_error.h"
+#include "platform/toolkit/window_operations.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // What a loaded window looks like and how it takes input: pictures at natural size, label text,
 // windowless controls beneath windowed ones, clicks, tool tips, focus and the window's own properties.
 
-#include "test_pictures.h"
+#include "tests/toolkit/test_pictures.h"
 
-#include "toolkit/form.h"
-#include "toolkit/form_window.h"
-#include "toolkit/program.h"
+#include "platform/toolkit/form.h"
+#include "platform/toolkit/form_window.h"
+#include "platform/toolkit/program.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

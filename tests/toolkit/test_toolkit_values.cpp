@@ -1,10 +1,10 @@
 // Stored values turned into Qt's: twips into pixels, 0x00BBGGRR and system colours into colours,
 // font descriptions into fonts.
 
-#include "toolkit/colors.h"
-#include "toolkit/fonts.h"
-#include "toolkit/units.h"
-#include "toolkit/window_placement.h"
+#include "platform/toolkit/colors.h"
+#include "platform/toolkit/fonts.h"
+#include "platform/toolkit/units.h"
+#include "platform/toolkit/window_placement.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -2,9 +2,9 @@
 // the second the program's title, the third a picture that does not exist. What the program does and
 // what a watcher inside it sees (a message box, a window it closes) goes to stdout, one line each.
 
-#include "toolkit/form_window.h"
-#include "toolkit/program.h"
-#include "toolkit/window_operations.h"
+#include "platform/toolkit/form_window.h"
+#include "platform/toolkit/program.h"
+#include "platform/toolkit/window_operations.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,15 +1,15 @@
 // The main menu's banner and heading hand the publisher's pages to the desktop's opener.
 
 #include "menu/quorbel.h"
-#include "shell/shell32.h"
-#include "toolkit/form_window.h"
-#include "toolkit/program.h"
-#include "toolkit/window_operations.h"
+#include "platform/shell/shell32.h"
+#include "platform/toolkit/form_window.h"
+#include "platform/toolkit/program.h"
+#include "platform/toolkit/window_operations.h"
 
-#include "support/episode_driver.h"
-#include "support/popup_watcher.h"
-#include "support/stand_in_opener.h"
-#include "support/ui_stall_probe.h"
+#include "tests/support/episode_driver.h"
+#include "tests/support/popup_watcher.h"
+#include "tests/support/stand_in_opener.h"
+#include "tests/support/ui_stall_probe.h"
 
 #include <QtTest>
 

@@ -6,14 +6,14 @@
 #include "episodes/episode_forms.h"
 #include "episodes/episode_layout.h"
 #include "menu/quorbel.h"
-#include "player/media_player_control.h"
-#include "toolkit/form_window.h"
-#include "toolkit/program.h"
-#include "toolkit/window_operations.h"
+#include "platform/player/media_player_control.h"
+#include "platform/toolkit/form_window.h"
+#include "platform/toolkit/program.h"
+#include "platform/toolkit/window_operations.h"
 
-#include "support/episode_driver.h"
-#include "support/local_http_server.h"
-#include "support/tone_mp3.h"
+#include "tests/support/episode_driver.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/tone_mp3.h"
 
 #include <QGuiApplication>
 #include <QPushButton>

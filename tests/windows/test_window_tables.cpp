@@ -5,7 +5,7 @@
 #include "episodes/episode_forms.h"
 #include "episodes/episode_layout.h"
 #include "menu/quorbel.h"
-#include "player/media_player_settings.h"
+#include "platform/player/media_player_settings.h"
 
 #include <QtTest>
 

@@ -5,15 +5,15 @@
 #include "app/marvelune_splash.h"
 #include "episodes/episode_forms.h"
 #include "menu/quorbel.h"
-#include "player/engine_loader.h"
-#include "player/media_player_control.h"
-#include "toolkit/form_window.h"
-#include "toolkit/program.h"
-#include "toolkit/window_operations.h"
+#include "platform/player/engine_loader.h"
+#include "platform/player/media_player_control.h"
+#include "platform/toolkit/form_window.h"
+#include "platform/toolkit/program.h"
+#include "platform/toolkit/window_operations.h"
 
-#include "support/episode_driver.h"
-#include "support/popup_watcher.h"
-#include "support/stand_in_opener.h"
+#include "tests/support/episode_driver.h"
+#include "tests/support/popup_watcher.h"
+#include "tests/support/stand_in_opener.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

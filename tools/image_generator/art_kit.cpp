@@ -1,4 +1,4 @@
-#include "art_kit.h"
+#include "tools/image_generator/art_kit.h"
 
 #include <QFontInfo>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
-#include "ico_writer.h"
+#include "tools/image_generator/ico_writer.h"
 
-#include "median_cut.h"
+#include "tools/image_generator/median_cut.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,8 +1,8 @@
 // Draws every picture of the program and writes it into the folder given on
 // the command line (normally the source tree's assets/ folder).
 
-#include "ico_writer.h"
-#include "pictures.h"
+#include "tools/image_generator/ico_writer.h"
+#include "tools/image_generator/pictures.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "median_cut.h"
+#include "tools/image_generator/median_cut.h"
 
 #include <QHash>
 

@@ -1,5 +1,5 @@
-#include "art_kit.h"
-#include "pictures.h"
+#include "tools/image_generator/art_kit.h"
+#include "tools/image_generator/pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "guarded_stream.h"
+#include "platform/player/stream/guarded_stream.h"
 
-#include "http_reader.h"
-#include "stream_report.h"
+#include "platform/player/stream/http_reader.h"
+#include "platform/player/stream/stream_report.h"
 
 #include <algorithm>
 #include <array>

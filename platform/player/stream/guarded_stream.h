@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mpeg_audio_framing.h"
-#include "stream_worker.h"
+#include "platform/player/stream/mpeg_audio_framing.h"
+#include "platform/player/stream/stream_worker.h"
 
 #include <QByteArray>
 

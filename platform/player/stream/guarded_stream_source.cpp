@@ -1,8 +1,8 @@
-#include "guarded_stream_source.h"
+#include "platform/player/stream/guarded_stream_source.h"
 
-#include "guarded_stream.h"
-#include "http_redirect.h"
-#include "stream_report.h"
+#include "platform/player/stream/guarded_stream.h"
+#include "platform/player/stream/http_redirect.h"
+#include "platform/player/stream/stream_report.h"
 
 namespace player::stream {
 

@@ -1,6 +1,6 @@
-#include "http_reader.h"
+#include "platform/player/stream/http_reader.h"
 
-#include "http_redirect.h"
+#include "platform/player/stream/http_redirect.h"
 
 extern "C" {
 #include <libavformat/avio.h>

@@ -1,4 +1,4 @@
-#include "http_redirect.h"
+#include "platform/player/stream/http_redirect.h"
 
 #include <QList>
 #include <QString>

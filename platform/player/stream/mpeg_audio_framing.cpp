@@ -1,4 +1,4 @@
-#include "mpeg_audio_framing.h"
+#include "platform/player/stream/mpeg_audio_framing.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "open_streams.h"
+#include "platform/player/stream/open_streams.h"
 
-#include "guarded_stream.h"
+#include "platform/player/stream/guarded_stream.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "stream_report.h"
+#include "platform/player/stream/stream_report.h"
 
 namespace player::stream {
 

@@ -1,4 +1,4 @@
-#include "stream_worker.h"
+#include "platform/player/stream/stream_worker.h"
 
 #include <atomic>
 #include <condition_variable>
