@@ -33,14 +33,14 @@ splash=$(times_of program "Marvelune Splash" | median)
 splash_to_menu=$(paste <(times_of program "Marvelune Splash") <(times_of program "Marvelune Novel Book") \
   | awk '{ print $2 - $1 }' | median)
 
-# The episodes come from a process of their own on 127.0.0.1, outside the measured memory; the
-# hostile bodies from a second origin of the same process.
+# The episodes come from a process of their own on 127.0.0.1, outside the measured memory; so do
+# the hostile bodies, each from an origin of its own.
 "$server" >"$work/origins" 2>"$work/server.log" &
 pids+=($!)
-both_origins() { [ "$(wc -l <"$work/origins")" -eq 2 ]; }
-wait_for 30 both_origins || fail "the episode server did not start"
+all_origins() { [ "$(wc -l <"$work/origins")" -eq 4 ]; }
+wait_for 30 all_origins || fail "the episode server did not start"
 origin=$(sed -n 1p "$work/origins")
-hostile=$(sed -n 2p "$work/origins")
+origin_of() { awk -v name="$1" '$1 == name { print $2 }' "$work/origins"; }
 
 # The same memory figures on the other allocators, each in a process of its own.
 comparisons=()
@@ -51,7 +51,7 @@ done
 
 # The peak of one episode window playing a body to its end, each in a fresh process.
 peak_of() {
-  "$bench" peak "$hostile/$1" 2>"$work/bench.log" || fail "the peak with $1: $(tail -5 "$work/bench.log")"
+  "$bench" peak "$(origin_of "$1")" 2>"$work/bench.log" || fail "the peak with $1: $(tail -5 "$work/bench.log")"
 }
 short_tone=$(peak_of short-tone)
 tone_then_zeros=$(peak_of tone-then-zeros)
@@ -70,7 +70,7 @@ hostile_row() {
     printf "splash on screen to menu on screen\t%.1f ms\tTimer1 interval 500.0 ms\t%.2f ×\t≈ 1 ×\n", m, m / 500 }'
   "$bench" "$origin" "${comparisons[@]}" 2>"$work/bench.log" || fail "the in-process figures: $(tail -5 "$work/bench.log")"
   hostile_row "an MP3 then 1 GiB of zero bytes" "$tone_then_zeros"
-  hostile_row "an ID3v2 tag with a 256 MiB picture, then an MP3" "$huge_picture"
+  hostile_row "an ID3v2 tag with a 255 MiB picture, then an MP3" "$huge_picture"
 } >"$work/table"
 
 echo "Dravimo Marvelune benchmark, $(date -u +%F), $(nproc) CPUs; start-up figures are medians of $runs runs"
