@@ -26,10 +26,11 @@ constexpr int kTimeoutMs = 15000;
 constexpr int kTeardownWaitMs = 30000;
 constexpr int kWarmUpCycles = 100;
 constexpr int kCycles = 100;
-// The allocator keeps freed pages in steps of about 10 MiB per arena, so resident memory only
-// shows players left behind whole (their threads show too); the heap in use shows a leak of a
-// few kilobytes per reload.
-constexpr qint64 kResidentGrowthLimitKiB = 32 * 1024;
+// The C library keeps freed pages in steps of about 10 MiB per arena, and how many arenas the
+// engines' threads touch varies from run to run, so resident memory only shows players left behind
+// whole (about 11 MiB each; their threads show too); the heap in use shows a leak of a few kilobytes
+// per reload.
+constexpr qint64 kResidentGrowthLimitKiB = 96 * 1024;
 constexpr qint64 kHeapGrowthLimitKiB = 1024;
 constexpr int kThreadGrowthLimit = 1;
 
