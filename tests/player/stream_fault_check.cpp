@@ -24,6 +24,13 @@ constexpr int kTimeoutMs = 20000;
 // A stream that neither plays nor fails is watched this long before the player is destroyed.
 constexpr int kWatchWaitingMs = 2000;
 constexpr qint64 kLargestMemoryRiseKiB = 64 * 1024;
+#ifdef __SANITIZE_ADDRESS__
+// AddressSanitizer keeps freed memory in quarantine and adds its shadow: there the process's
+// resident figures say nothing of what the player holds.
+constexpr bool kMemoryTellsWhatThePlayerHolds = false;
+#else
+constexpr bool kMemoryTellsWhatThePlayerHolds = true;
+#endif
 
 const QByteArray kPath = "/episode.mp3";
 const QByteArray kInnerPath = "/inner.mp3";
@@ -111,7 +118,7 @@ void checkStream(const StreamCase& streamCase)
     }
 
     const qint64 memoryRise = currentProcessStats().peakResidentKiB - residentBefore;
-    QVERIFY2(memoryRise <= kLargestMemoryRiseKiB,
+    QVERIFY2(!kMemoryTellsWhatThePlayerHolds || memoryRise <= kLargestMemoryRiseKiB,
              qPrintable(QStringLiteral("the memory peaked %1 MiB above the start").arg(memoryRise / 1024)));
     control.reset();
     QTest::qWait(100);
