@@ -25,6 +25,13 @@ constexpr qint64 kLongestUiStallMs = 100;
 // A stream that neither plays nor fails is watched this long before the player is destroyed.
 constexpr int kWatchWaitingMs = 2000;
 constexpr qint64 kLargestMemoryRiseKiB = 64 * 1024;
+// AddressSanitizer keeps freed memory in quarantine and maps its own shadow: there, resident
+// figures say nothing about the player.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
 
 const QByteArray kPath = "/episode.mp3";
 const QByteArray kInnerPath = "/inner.mp3";
@@ -64,6 +71,12 @@ void checkStream(const StreamCase& streamCase)
     host.setRoute(kPath, route);
     host.setRoute(kInnerPath, Route{.body = tone});
 
+    // The first player of a process also sets up what libmpv and the widgets share, which is no part
+    // of what a stream does to the UI thread.
+    [[maybe_unused]] static const bool warmedUp = [] {
+        const MediaPlayerControl firstPlayer(episodeSettings({}));
+        return true;
+    }();
     PopupWatcher popups;
     UiStallProbe probe;
     resetPeakResident();
@@ -112,7 +125,7 @@ void checkStream(const StreamCase& streamCase)
     }
 
     const qint64 memoryRise = currentProcessStats().peakResidentKiB - residentBefore;
-    QVERIFY2(memoryRise <= kLargestMemoryRiseKiB,
+    QVERIFY2(!kResidentMemoryTells || memoryRise <= kLargestMemoryRiseKiB,
              qPrintable(QStringLiteral("the memory peaked %1 MiB above the start").arg(memoryRise / 1024)));
     control.reset();
     QTest::qWait(100);
