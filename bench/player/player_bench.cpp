@@ -237,6 +237,10 @@ void printHostileBodies(LocalHttpServer& server, const QByteArray& episode)
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         const QByteArray path = "/hostile-" + QByteArray::number(static_cast<qulonglong>(i)) + ".mp3";
         server.setRoute(path, bodies[i].route);
+        // The ordinary episode plays once unmeasured, so that what a first player sets up once for
+        // the whole process does not count as its own.
+        if (!normal)
+            peakWhilePlaying(server.url(path));
         const PeakFigure figure = peakWhilePlaying(server.url(path));
         if (!normal)
             normal = figure.miB;

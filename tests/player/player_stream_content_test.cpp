@@ -40,6 +40,7 @@ void PlayerStreamContentTest::content_data()
     const Route zerosAfterAudio{.body = tone, .zeros = {.at = tone.size(), .bytes = 256 * kMiB}};
     const Route hugePicture{.body = pictureHead + tone, .zeros = {.at = pictureHead.size(), .bytes = 255 * kMiB}};
     const Route pictureThenZeros{.body = pictureHead, .zeros = {.at = pictureHead.size(), .bytes = 511 * kMiB}};
+    const Route pictureCutShort{.body = pictureHead, .zeros = {.at = pictureHead.size(), .bytes = 200 * kMiB}};
     const Route zerosOnly{.zeros = {.bytes = 256 * kMiB}};
     for (const bool gzip : {false, true}) {
         const auto row = [&](const char* name, Route route, Outcome outcome, const QString& cause = {}) {
@@ -50,6 +51,7 @@ void PlayerStreamContentTest::content_data()
         row("MP3, then 256 MiB of zeros", zerosAfterAudio, Outcome::PlaysThrough);
         row("255 MiB cover picture, then MP3", hugePicture, Outcome::PlaysThrough);
         row("255 MiB cover picture, then only zeros", pictureThenZeros, Outcome::Fails, noAudio);
+        row("cover picture cut short by the end of the file", pictureCutShort, Outcome::Fails, noAudio);
         row("256 MiB of zeros", zerosOnly, Outcome::Fails, noAudio);
     }
 }

@@ -24,12 +24,12 @@ constexpr int kTimeoutMs = 20000;
 // A stream that neither plays nor fails is watched this long before the player is destroyed.
 constexpr int kWatchWaitingMs = 2000;
 constexpr qint64 kLargestMemoryRiseKiB = 64 * 1024;
+// AddressSanitizer keeps freed memory in quarantine and maps its own shadow: there, resident
+// figures say nothing about the player.
 #ifdef __SANITIZE_ADDRESS__
-// AddressSanitizer keeps freed memory in quarantine and adds its shadow: there the process's
-// resident figures say nothing of what the player holds.
-constexpr bool kMemoryTellsWhatThePlayerHolds = false;
+constexpr bool kResidentMemoryTells = false;
 #else
-constexpr bool kMemoryTellsWhatThePlayerHolds = true;
+constexpr bool kResidentMemoryTells = true;
 #endif
 
 const QByteArray kPath = "/episode.mp3";
@@ -70,6 +70,12 @@ void checkStream(const StreamCase& streamCase)
     host.setRoute(kPath, route);
     host.setRoute(kInnerPath, Route{.body = tone});
 
+    // The first player of a process also sets up what libmpv and the widgets share, which is no part
+    // of what a stream does to the UI thread.
+    [[maybe_unused]] static const bool warmedUp = [] {
+        const MediaPlayerControl firstPlayer(episodeSettings({}));
+        return true;
+    }();
     PopupWatcher popups;
     UiStallProbe probe;
     resetPeakResident();
@@ -118,7 +124,7 @@ void checkStream(const StreamCase& streamCase)
     }
 
     const qint64 memoryRise = currentProcessStats().peakResidentKiB - residentBefore;
-    QVERIFY2(!kMemoryTellsWhatThePlayerHolds || memoryRise <= kLargestMemoryRiseKiB,
+    QVERIFY2(!kResidentMemoryTells || memoryRise <= kLargestMemoryRiseKiB,
              qPrintable(QStringLiteral("the memory peaked %1 MiB above the start").arg(memoryRise / 1024)));
     control.reset();
     QTest::qWait(100);

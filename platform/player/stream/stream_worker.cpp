@@ -1,5 +1,7 @@
 #include "platform/player/stream/stream_worker.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -76,6 +78,8 @@ struct StreamWorker::Shared {
 
 void StreamWorker::serve(const std::shared_ptr<Shared>& shared)
 {
+    // Otherwise it bears the name of the libmpv thread that started it.
+    pthread_setname_np(pthread_self(), "stream reader");
     auto& s = *shared;
     std::unique_lock lock(s.mutex);
     while (true) {
