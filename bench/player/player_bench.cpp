@@ -5,10 +5,10 @@
 //   CPU: processor time per second of playback, one control and several at once;
 //   hostile bodies: the peak resident memory of one control whose stream holds gigabytes of zeros
 //          or a giant cover picture, against the peak of one playing an ordinary episode.
-#include "episodes/episode_layout.h"
 #include "platform/player/background_teardown.h"
 #include "platform/player/media_player_control.h"
 #include "product/product_info.h"
+#include "tests/player/episode_settings.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/process_stats.h"
 #include "tests/support/tone_mp3.h"
@@ -54,12 +54,6 @@ constexpr int kHostileWatchMs = 60000;
 constexpr double kHostileListenSeconds = 5.0;
 
 using StartProbe = std::function<std::optional<double>(const QByteArray& url)>;
-
-// The settings an episode window hands its player, on the bench's URL.
-MediaPlayerSettings episodeSettings(const QByteArray& url)
-{
-    return episodes::episodePlayerSettings(QString::fromLatin1(url));
-}
 
 // Milliseconds from creation to the first audio position of our control.
 std::optional<double> startControl(const QByteArray& url)
